@@ -68,6 +68,16 @@ std::string catalogueOperationFailed(std::string_view reason) {
     return concat({"目录数据库操作失败：", reason});
 }
 
+std::string catalogueInUse(std::string_view path) {
+    return concat({"目录数据库文件", quoted(path), "正被其他程序使用（已锁定），请关闭该程序后重试"});
+}
+
+std::string catalogueValueInvalid(std::string_view table, std::string_view field, std::string_view rowCode,
+                                  std::string_view value) {
+    return concat({"目录数据库已损坏：数据表 ", table, " 中", quoted(rowCode), "一行的字段 ", field, " 的值",
+                   quoted(value), "不是 -2147483648 到 2147483647 之间的整数"});
+}
+
 std::string catalogueFileExists(std::string_view path) {
     return concat({"文件", quoted(path), "已经存在，未做任何改动"});
 }
@@ -111,6 +121,19 @@ std::string workbookTooManyColumns(std::string_view path) {
 
 std::string workbookSaveFailed(std::string_view path, std::string_view reason) {
     return concat({"无法保存工作簿", quoted(path), "：", reason});
+}
+
+std::string cellTextTooLong(std::string_view path, int row, int column, std::size_t characters) {
+    return concat({"无法保存工作簿", quoted(path), "：第", std::to_string(row), "行第", std::to_string(column), "列的文字有 ",
+                   std::to_string(characters), " 个字符，超过了单元格 32767 个字符的上限"});
+}
+
+std::string reportIsScoreWorkbook(std::string_view path) {
+    return concat({"不能把报表保存为", quoted(path), "：它是当前导入的成绩工作簿，请换一个文件名"});
+}
+
+std::string reportNameWithoutFile(std::string_view path) {
+    return concat({"报表文件名", quoted(path), "没有指明文件，请输入一个文件名"});
 }
 
 std::string badScore(int row, int column) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -116,6 +117,12 @@ std::string catalogueLacksField(std::string_view path, std::string_view table, s
 std::string catalogueUnreadable(std::string_view path, std::string_view reason);
 // A database operation after opening failed; `reason` says why in the user's terms.
 std::string catalogueOperationFailed(std::string_view reason);
+// Another program holds the catalogue locked (at start-up and during an edit alike).
+std::string catalogueInUse(std::string_view path);
+// A stored value that is no whole number within the 32-bit range; `rowCode` is the row's code
+// (XXBH, NJBH, BJBH, or the subject name for BKTable) and `value` the stored value as text.
+std::string catalogueValueInvalid(std::string_view table, std::string_view field, std::string_view rowCode,
+                                  std::string_view value);
 inline constexpr const char* kDatabaseReadOnly = "数据库文件是只读的，无法写入";
 inline constexpr const char* kDatabaseLocked = "数据库文件正被其他程序使用（已锁定），请关闭该程序后重试";
 inline constexpr const char* kDatabaseFull = "磁盘空间不足，无法写入数据库文件";
@@ -143,6 +150,7 @@ inline constexpr const char* kWorkbookUnknownVersion = "无法识别的工作簿
 inline constexpr const char* kWorkbookSheetPosition = "工作表的位置错误";
 inline constexpr const char* kWorkbookStringTableBroken = "共享字符串表已损坏";
 inline constexpr const char* kWorkbookStringIndex = "单元格引用了不存在的共享字符串";
+inline constexpr const char* kWorkbookStreamSize = "工作簿数据流的长度超出了文件的大小";
 
 // Writing a report workbook.
 std::string workbookTooManyRows(std::string_view path);
@@ -154,6 +162,14 @@ inline constexpr const char* kFolderMissing = "文件夹不存在";
 inline constexpr const char* kFileInUse = "文件正被其他程序使用";
 inline constexpr const char* kTargetIsFolder = "已有同名的文件夹";
 inline constexpr const char* kWriteError = "写入文件时出错";
+inline constexpr const char* kFileReadOnly = "该文件是只读文件，请取消它的只读属性或换一个文件名";
+inline constexpr const char* kFormatLimitExceeded = "内容超出了 Excel 97-2003 工作簿格式的限制";
+// A text longer than a cell can hold (kMaxCellTextLength characters); row and column are the sheet's.
+std::string cellTextTooLong(std::string_view path, int row, int column, std::size_t characters);
+// A report whose target is the score workbook of the current import.
+std::string reportIsScoreWorkbook(std::string_view path);
+// A report name that names no file (empty, or a folder followed by a separator).
+std::string reportNameWithoutFile(std::string_view path);
 
 // Score import.
 inline constexpr const char* kOpenScoresFilter = "Microsoft Excel 成绩工作簿(*.xls)|*.xls";

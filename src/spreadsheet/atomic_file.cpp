@@ -22,15 +22,17 @@ int systemOpen(const char* path, int flags, mode_t mode) {
     throw common::Failure(messages::workbookSaveFailed(path, reasonForError(error)));
 }
 
+// A short name in the target's folder, whatever the length of the target's own name: a name built
+// from the target's would pass the file system's limit of 255 bytes for targets near it.
 std::string temporaryName(const std::filesystem::path& target) {
     static std::mt19937_64 generator{std::random_device{}()};
     static const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-    std::string suffix;
+    std::string name = ".~score";
     for (int i = 0; i < 8; ++i) {
-        suffix += digits[generator() % 36];
+        name += digits[generator() % 36];
     }
+    name += ".tmp";
     std::filesystem::path folder = target.parent_path();
-    std::string name = "." + target.filename().string() + "." + suffix + ".tmp";
     return (folder.empty() ? std::filesystem::path(name) : folder / name).string();
 }
 
@@ -69,6 +71,11 @@ void writeFileAtomically(const std::string& path, std::string_view bytes, const 
     bool replacing = ::stat(path.c_str(), &existing) == 0;
     if (replacing && S_ISDIR(existing.st_mode)) {
         fail(path, EISDIR);
+    }
+    // The rename would replace a read-only file regardless of its mode (and fail on Windows); the
+    // user marked it so to keep it. The mode bits decide, not access(): root may write anything.
+    if (replacing && (existing.st_mode & 0222) == 0) {
+        throw common::Failure(messages::workbookSaveFailed(path, messages::kFileReadOnly));
     }
 
     std::string temporary;

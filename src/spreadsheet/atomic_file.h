@@ -21,7 +21,8 @@ struct FileOperations {
 };
 
 // Writes `bytes` to `path` atomically. The new file has the permissions of the file it replaces,
-// or those of a new file. Throws common::Failure with messages::workbookSaveFailed(path, reason);
+// or those of a new file; a file without any write permission is not replaced (reason
+// messages::kFileReadOnly). Throws common::Failure with messages::workbookSaveFailed(path, reason);
 // no temporary file is left behind then.
 void writeFileAtomically(const std::string& path, std::string_view bytes,
                          const FileOperations& operations = FileOperations::system());

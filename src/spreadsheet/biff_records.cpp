@@ -78,7 +78,7 @@ void RecordStream::end() {
     m_open = false;
     std::size_t length = m_bytes.size() - m_dataStart;
     if (length > kMaxRecordData) {
-        throw std::logic_error("BIFF record longer than 8224 bytes");
+        throw FieldOverflow(); // the builders split what may grow: a record this long is no valid record
     }
     m_bytes[m_recordStart + 2] = static_cast<char>(length & 0xFF);
     m_bytes[m_recordStart + 3] = static_cast<char>(length >> 8);
@@ -96,9 +96,11 @@ void RecordStream::patchU32(std::size_t at, std::uint32_t value) {
     }
 }
 
-std::u16string utf8ToUtf16(std::string_view text) {
-    std::u16string out;
-    out.reserve(text.size());
+namespace {
+
+// Decodes UTF-8 into code points for `emit`; a malformed sequence (its longest valid beginning, or
+// one byte) becomes U+FFFD.
+template <typename Emit> void decodeUtf8(std::string_view text, Emit emit) {
     std::size_t i = 0;
     while (i < text.size()) {
         unsigned char lead = static_cast<unsigned char>(text[i]);
@@ -126,6 +128,16 @@ std::u16string utf8ToUtf16(std::string_view text) {
             }
         }
         i += length;
+        emit(cp);
+    }
+}
+
+} // namespace
+
+std::u16string utf8ToUtf16(std::string_view text) {
+    std::u16string out;
+    out.reserve(text.size());
+    decodeUtf8(text, [&out](char32_t cp) {
         if (cp >= 0x10000) {
             cp -= 0x10000;
             out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
@@ -133,8 +145,14 @@ std::u16string utf8ToUtf16(std::string_view text) {
         } else {
             out.push_back(static_cast<char16_t>(cp));
         }
-    }
+    });
     return out;
+}
+
+std::size_t utf16Length(std::string_view text) {
+    std::size_t units = 0;
+    decodeUtf8(text, [&units](char32_t cp) { units += cp >= 0x10000 ? 2 : 1; });
+    return units;
 }
 
 void appendUtf8(std::string& out, char32_t cp) {
@@ -200,7 +218,7 @@ void shortString(RecordStream& out, std::u16string_view text, std::size_t limit)
         }
     }
     bool compressed = fitsInBytes(text);
-    out.u8(static_cast<unsigned>(text.size()));
+    out.u8(narrowField<std::uint8_t>(text.size()));
     out.u8(compressed ? 0 : 1);
     stringCharacters(out, text, compressed);
 }
@@ -267,7 +285,7 @@ void window1(RecordStream& out) {
 
 void font(RecordStream& out, std::string_view name, int points) {
     out.begin(record::kFont);
-    out.u16(static_cast<unsigned>(points * 20));
+    out.u16(narrowField<std::uint16_t>(points * 20));
     out.u16(0);
     out.u16(0x7FFF);
     out.u16(400);
@@ -285,7 +303,7 @@ void format(RecordStream& out, std::uint16_t index, std::string_view code) {
     bool compressed = fitsInBytes(text);
     out.begin(record::kFormat);
     out.u16(index);
-    out.u16(static_cast<unsigned>(text.size()));
+    out.u16(narrowField<std::uint16_t>(text.size()));
     out.u8(compressed ? 0 : 1);
     stringCharacters(out, text, compressed);
     out.end();
@@ -360,7 +378,7 @@ std::vector<SstBucket> sst(RecordStream& out, const std::vector<std::u16string>&
     std::vector<SstBucket> buckets;
     out.begin(record::kSst);
     out.u32(references);
-    out.u32(static_cast<std::uint32_t>(strings.size()));
+    out.u32(narrowField<std::uint32_t>(strings.size()));
     for (std::size_t i = 0; i < strings.size(); ++i) {
         const std::u16string& text = strings[i];
         bool compressed = fitsInBytes(text);
@@ -373,20 +391,25 @@ std::vector<SstBucket> sst(RecordStream& out, const std::vector<std::u16string>&
         }
         if (i % bucketSize == 0) {
             buckets.push_back(
-                {static_cast<std::uint32_t>(out.size()), static_cast<std::uint16_t>(out.size() - out.recordStart())});
+                {narrowField<std::uint32_t>(out.size()), narrowField<std::uint16_t>(out.size() - out.recordStart())});
         }
-        out.u16(static_cast<unsigned>(text.size()));
+        out.u16(narrowField<std::uint16_t>(text.size()));
         out.u8(compressed ? 0 : 1);
         std::size_t done = 0;
         while (done < text.size()) {
-            std::size_t room = out.remaining() / unitSize;
-            if (room == 0) {
+            std::size_t part = std::min(out.remaining() / unitSize, text.size() - done);
+            // A surrogate pair stays within one record: readers that decode each record's part of
+            // a string on its own (xlrd) cannot join its halves.
+            if (part > 0 && done + part < text.size() && text[done + part - 1] >= 0xD800 &&
+                text[done + part - 1] <= 0xDBFF) {
+                --part;
+            }
+            if (part == 0) {
                 out.end();
                 out.begin(record::kContinue);
                 out.u8(compressed ? 0 : 1);
                 continue;
             }
-            std::size_t part = std::min(room, text.size() - done);
             stringCharacters(out, std::u16string_view(text).substr(done, part), compressed);
             done += part;
         }
@@ -397,7 +420,7 @@ std::vector<SstBucket> sst(RecordStream& out, const std::vector<std::u16string>&
 
 std::uint16_t sstBucketSize(std::size_t strings) {
     std::size_t size = (strings + 127) / 128;
-    return static_cast<std::uint16_t>(size < 8 ? 8 : size);
+    return narrowField<std::uint16_t>(size < 8 ? 8 : size);
 }
 
 void extSst(RecordStream& out, std::uint16_t bucketSize, const std::vector<SstBucket>& buckets) {
@@ -451,7 +474,7 @@ void row(RecordStream& out, std::uint16_t index, std::uint16_t firstColumn, std:
     out.u16(0);
     out.u16(0);
     out.u16(xf >= 0 ? 0x0180 : 0x0100);
-    out.u16(xf >= 0 ? static_cast<unsigned>(xf) : 0x000F);
+    out.u16(xf >= 0 ? narrowField<std::uint16_t>(xf, 0x0FFF) : 0x000F); // ixfe has 12 bits
     out.end();
 }
 
@@ -484,7 +507,7 @@ void mulRk(RecordStream& out, std::uint16_t row, std::uint16_t firstColumn, cons
         out.u16(cells[i].xf);
         out.u32(cells[i].rk);
     }
-    out.u16(static_cast<unsigned>(firstColumn + count - 1));
+    out.u16(narrowField<std::uint16_t>(firstColumn + count - 1));
     out.end();
 }
 
@@ -507,7 +530,7 @@ void mulBlank(RecordStream& out, std::uint16_t row, std::uint16_t firstColumn, c
     for (std::size_t i = 0; i < count; ++i) {
         out.u16(xfs[i]);
     }
-    out.u16(static_cast<unsigned>(firstColumn + count - 1));
+    out.u16(narrowField<std::uint16_t>(firstColumn + count - 1));
     out.end();
 }
 
@@ -515,7 +538,7 @@ void mergedCells(RecordStream& out, const std::vector<CellRange>& ranges) {
     for (std::size_t start = 0; start < ranges.size(); start += kMaxMergesPerRecord) {
         std::size_t count = std::min(kMaxMergesPerRecord, ranges.size() - start);
         out.begin(record::kMergedCells);
-        out.u16(static_cast<unsigned>(count));
+        out.u16(narrowField<std::uint16_t>(count));
         for (std::size_t i = start; i < start + count; ++i) {
             out.u16(ranges[i].firstRow);
             out.u16(ranges[i].lastRow);
@@ -548,8 +571,8 @@ void selection(RecordStream& out, const CellRange& range) {
     out.u16(1);
     out.u16(range.firstRow);
     out.u16(range.lastRow);
-    out.u8(range.firstColumn);
-    out.u8(range.lastColumn);
+    out.u8(narrowField<std::uint8_t>(range.firstColumn));
+    out.u8(narrowField<std::uint8_t>(range.lastColumn));
     out.end();
 }
 

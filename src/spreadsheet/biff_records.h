@@ -2,8 +2,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // The BIFF records of an Excel 97-2003 workbook stream, shared by the reader and the writer: record
@@ -73,6 +76,26 @@ inline constexpr std::size_t kMaxRecordData = 8224;
 // MERGEDCELLS holds at most this many ranges (2 + 1026 * 8 bytes stay within kMaxRecordData).
 inline constexpr std::size_t kMaxMergesPerRecord = 1026;
 
+// A value that its field of the format cannot hold: a string of more than 65,535 characters, a
+// record longer than kMaxRecordData, a stream position beyond 4 GiB, an XF index beyond a 12-bit
+// field. Stored anyway, the value would wrap and the file would not open; the builders throw this
+// instead, and saveWorkbook reports it as a limit of the format.
+class FieldOverflow : public std::overflow_error {
+public:
+    FieldOverflow() : std::overflow_error("a value does not fit its field of the BIFF8 format") {}
+};
+
+// `value` as the type of its record field, at most `max` (for fields narrower than their type).
+// Throws FieldOverflow when the field cannot hold it; inline and branch-predicted, so cheap enough
+// for the cell records.
+template <typename Field, typename Value>
+constexpr Field narrowField(Value value, Field max = std::numeric_limits<Field>::max()) {
+    if (!std::in_range<Field>(value) || static_cast<Field>(value) > max) [[unlikely]] {
+        throw FieldOverflow();
+    }
+    return static_cast<Field>(value);
+}
+
 // BOF substream types.
 inline constexpr std::uint16_t kBofWorkbookGlobals = 0x0005;
 inline constexpr std::uint16_t kBofWorksheet = 0x0010;
@@ -95,7 +118,7 @@ double rkValue(std::uint32_t rk);
 bool toRk(double value, std::uint32_t& rk);
 
 // A workbook stream being assembled: records are opened, filled and closed; the length field is
-// set when a record is closed.
+// set when a record is closed, and a record longer than kMaxRecordData throws FieldOverflow then.
 class RecordStream {
 public:
     void begin(std::uint16_t id);
@@ -130,14 +153,19 @@ private:
     bool m_open = false;
 };
 
-// Unicode text as UTF-16 code units, the strings of BIFF8.
+// Unicode text as UTF-16 code units, the strings of BIFF8. A malformed UTF-8 sequence becomes one
+// U+FFFD.
 std::u16string utf8ToUtf16(std::string_view text);
+// The number of UTF-16 code units utf8ToUtf16 gives for `text`, without building the string.
+std::size_t utf16Length(std::string_view text);
 void appendUtf8(std::string& out, char32_t codePoint);
 void appendUtf16AsUtf8(std::string& out, const char16_t* units, std::size_t count);
 // True when every unit fits in one byte, so the string can be stored "compressed" (8-bit).
 bool fitsInBytes(std::u16string_view text);
 
 // --- Builders (BIFF8) ---
+// A builder throws FieldOverflow for a value that its field cannot hold, before the record is
+// complete; the stream is useless then.
 
 // BOF: 0 vers (0x0600), 2 dt (substream type), 4 rupBuild, 6 rupYear, 8 bfh flags (4), 12 sfo (4:
 // lowest BIFF version 6).
@@ -157,7 +185,8 @@ void country(RecordStream& out, std::uint16_t defaults, std::uint16_t windows);
 void window1(RecordStream& out);
 // FONT: 0 dyHeight (twips), 2 grbit, 4 icv (0x7FFF: automatic), 6 bls (400: normal weight), 8 sss,
 // 10 uls, 11 bFamily, 12 bCharSet (0x86 GB2312 for names with Chinese characters), 13 reserved,
-// 14 fontName (ShortXLUnicodeString: cch (1), fHighByte (1), characters).
+// 14 fontName (ShortXLUnicodeString: cch (1), fHighByte (1), characters; at most 31 characters,
+// a longer name is shortened).
 void font(RecordStream& out, std::string_view name, int points);
 // FORMAT: 0 ifmt, 2 stFormat (XLUnicodeString: cch (2), fHighByte (1), characters).
 void format(RecordStream& out, std::uint16_t index, std::string_view code);
@@ -181,8 +210,8 @@ void cellXf(RecordStream& out, const XfLook& look);
 // STYLE for the built-in Normal style: 0 ixfe | 0x8000 (built-in), 2 istyBuiltIn (0), 3 iLevel (0xFF).
 void normalStyle(RecordStream& out);
 // BOUNDSHEET: 0 lbPlyPos (stream position of the sheet's BOF), 4 hsState (0 visible), 5 dt (0
-// worksheet), 6 stName (ShortXLUnicodeString). Returns the stream position of lbPlyPos, to be
-// patched once the sheet's position is known.
+// worksheet), 6 stName (ShortXLUnicodeString, at most 31 characters as for FONT). Returns the
+// stream position of lbPlyPos, to be patched once the sheet's position is known.
 std::size_t boundSheet(RecordStream& out, std::u16string_view name);
 
 // One bucket of EXTSST: where a string of the shared string table begins.
@@ -193,8 +222,8 @@ struct SstBucket {
 // SST: 0 cstTotal (references from cells), 4 cstUnique, 8 the strings (XLUnicodeRichExtendedString:
 // cch (2), flags (1: bit 0 fHighByte), characters). Data beyond kMaxRecordData goes on in CONTINUE
 // records. A string header never splits; a string whose characters cross the boundary goes on in
-// the CONTINUE record after a repeated flags byte. Returns the EXTSST buckets, one for every
-// `bucketSize` strings.
+// the CONTINUE record after a repeated flags byte, never between the halves of a surrogate pair.
+// Returns the EXTSST buckets, one for every `bucketSize` strings.
 std::vector<SstBucket> sst(RecordStream& out, const std::vector<std::u16string>& strings, std::uint32_t references,
                            std::uint16_t bucketSize);
 // Strings per EXTSST bucket: 8, or more so that there are at most 128 buckets.

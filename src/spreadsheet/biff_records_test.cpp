@@ -113,6 +113,15 @@ TEST(SharedStrings, ASixteenBitStringSplitsOnlyBetweenCharacters) {
                 le16(3) + bytes({1}) + le16(u'成') + le16(0x003C) + le16(5) + bytes({1}) + le16(u'绩') + le16(u'表'));
 }
 
+TEST(SharedStrings, ASurrogatePairNeverSplits) {
+    // Seven bytes free: the header, "a" and the first half of the pair would fit.
+    std::string data = sstWithRoomFor(7, u"a\U0001F600");
+    EXPECT_EQ(u16At(data, 2), kMaxRecordData - 2);
+    std::size_t end = kSstRecordEnd - 2;
+    expectBytes(data.substr(end - 5),
+                le16(3) + bytes({1}) + le16(u'a') + le16(0x003C) + le16(5) + bytes({1}) + le16(0xD83D) + le16(0xDE00));
+}
+
 TEST(SharedStrings, AHeaderNeverSplitsAndTheBucketPointsIntoTheContinueRecord) {
     // Three bytes free: a header fits but not its first character, so the string starts anew.
     std::vector<SstBucket> buckets;
@@ -179,6 +188,99 @@ TEST(Text, Utf8AndUtf16) {
     EXPECT_EQ(back, "\xEF\xBF\xBD"
                     "b");
 }
+
+TEST(Text, Utf16LengthCountsAsTheConversion) {
+    const char* texts[] = {
+        "",
+        "plain",
+        "成绩表",
+        "\xF0\x9F\x98\x80\xF0\x9F\x98\x80", // two characters beyond U+FFFF: four units
+        "a\xFF\xFE"
+        "b", // stray bytes: one U+FFFD each
+        "\xE6\x88"
+        "x",                                    // a sequence cut short: one U+FFFD
+        "\xF0\x9F\x98",                         // cut short at the end
+        "\xC0\xAF\xED\xA0\x80\xF4\x90\x80\x80", // overlong, a surrogate, beyond U+10FFFF
+    };
+    for (const char* text : texts) {
+        SCOPED_TRACE(::testing::PrintToString(std::string(text)));
+        EXPECT_EQ(utf16Length(text), utf8ToUtf16(text).size());
+    }
+    EXPECT_EQ(utf16Length("\xF0\x9F\x98\x80\xF0\x9F\x98\x80"), 4u);
+}
+
+// --- Fields the format cannot hold ---
+
+// A builder call with the largest value its field holds, and one with a value just beyond it.
+// `at` is where the 16-bit field stands in the first call's bytes, to hold `stored`.
+struct FieldCase {
+    const char* name;
+    void (*fits)(RecordStream& out);
+    void (*overflows)(RecordStream& out);
+    std::size_t at;
+    unsigned stored;
+};
+void PrintTo(const FieldCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class FieldLimit : public ::testing::TestWithParam<FieldCase> {};
+
+TEST_P(FieldLimit, TheLargestValueIsStoredAndABeyondOneThrows) {
+    const FieldCase& c = GetParam();
+    RecordStream fits;
+    ASSERT_NO_THROW(c.fits(fits));
+    if (c.at + 2 <= fits.size()) {
+        EXPECT_EQ(u16At(fits.data(), c.at), c.stored);
+    }
+    RecordStream overflows;
+    EXPECT_THROW(c.overflows(overflows), FieldOverflow);
+}
+
+const std::uint16_t kTwoXfs[] = {15, 15};
+const RkCell kTwoRks[] = {{15, 2}, {15, 6}};
+constexpr std::size_t kNoRecord = ~std::size_t{0};
+
+INSTANTIATE_TEST_SUITE_P(
+    Builders, FieldLimit,
+    ::testing::Values(
+        FieldCase{"RecordLength",
+                  [](RecordStream& out) {
+                      out.begin(record::kContinue);
+                      out.bytes(std::string(kMaxRecordData, 'x'));
+                      out.end();
+                  },
+                  [](RecordStream& out) {
+                      out.begin(record::kContinue);
+                      out.bytes(std::string(kMaxRecordData + 1, 'x'));
+                      out.end();
+                  },
+                  2, kMaxRecordData},
+        FieldCase{"FormatCodeInOneRecord", [](RecordStream& out) { format(out, 164, std::string(8219, '0')); },
+                  [](RecordStream& out) { format(out, 164, std::string(8220, '0')); }, 4 + 2, 8219},
+        FieldCase{"FormatCodeCount", [](RecordStream& out) { format(out, 164, std::string(8219, '0')); },
+                  [](RecordStream& out) { format(out, 164, std::string(65536, '0')); }, 4 + 2, 8219},
+        FieldCase{"SharedStringCount", [](RecordStream& out) { sst(out, {std::u16string(65535, u'a')}, 1, 8); },
+                  [](RecordStream& out) { sst(out, {std::u16string(65536, u'a')}, 1, 8); }, 4 + 8, 0xFFFF},
+        FieldCase{"BucketSize", [](RecordStream&) { EXPECT_EQ(sstBucketSize(128u * 65535), 65535); },
+                  [](RecordStream&) { sstBucketSize(128u * 65535 + 1); }, kNoRecord, 0},
+        FieldCase{"FontSize", [](RecordStream& out) { font(out, "宋体", 3276); },
+                  [](RecordStream& out) { font(out, "宋体", 3277); }, 4, 65520},
+        FieldCase{"RowXfOf12Bits", [](RecordStream& out) { row(out, 0, 0, 1, 300, 0x0FFF); },
+                  [](RecordStream& out) { row(out, 0, 0, 1, 300, 0x1000); }, 4 + 14, 0x0FFF},
+        FieldCase{"MulBlankLastColumn", [](RecordStream& out) { mulBlank(out, 0, 65534, kTwoXfs, 2); },
+                  [](RecordStream& out) { mulBlank(out, 0, 65535, kTwoXfs, 2); }, 4 + 8, 0xFFFF},
+        FieldCase{"MulRkLastColumn", [](RecordStream& out) { mulRk(out, 0, 65534, kTwoRks, 2); },
+                  [](RecordStream& out) { mulRk(out, 0, 65535, kTwoRks, 2); }, 4 + 16, 0xFFFF},
+        FieldCase{"SelectionColumn",
+                  [](RecordStream& out) {
+                      selection(out, {0, 0, 255, 255});
+                  },
+                  [](RecordStream& out) {
+                      selection(out, {0, 0, 255, 256});
+                  },
+                  4 + 13, 0xFFFF}),
+    [](const ::testing::TestParamInfo<FieldCase>& info) { return info.param.name; });
 
 } // namespace
 } // namespace spreadsheet::biff

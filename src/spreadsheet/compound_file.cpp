@@ -1,5 +1,7 @@
 #include "compound_file.h"
 
+#include "biff_records.h"
+
 #include <gsf/gsf-infile-msole.h>
 #include <gsf/gsf-infile.h>
 #include <gsf/gsf-input-memory.h>
@@ -8,11 +10,15 @@
 #include <gsf/gsf-output-memory.h>
 #include <gsf/gsf-utils.h>
 
+#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <strings.h>
+#include <vector>
 
 namespace spreadsheet::ole {
 
@@ -50,6 +56,143 @@ struct ErrorFree {
 // Excel itself always has it.
 constexpr std::size_t kMiniStreamCutoff = 4096;
 
+bool isWorkbookName(const char* name, bool bookToo) {
+    return strcasecmp(name, "Workbook") == 0 || (bookToo && strcasecmp(name, "Book") == 0);
+}
+
+// The compound file's own directory, read from the bytes. libgsf leaves out a stream whose size is
+// larger than the file, together with the entries below it in the directory's tree, so a workbook
+// stream of such a size looks absent; this finds it. Every read is bounded by the file, and every
+// chain and tree walk by the number of sectors or entries, so damaged structures end the search.
+class RawDirectory {
+public:
+    explicit RawDirectory(std::string_view file) : m_file(file) {
+        if (m_file.size() < kHeaderSize) {
+            return;
+        }
+        unsigned shift = u16(30);
+        if (shift != 9 && shift != 12) {
+            return;
+        }
+        m_sectorSize = std::size_t{1} << shift;
+        std::size_t sectors = m_file.size() / m_sectorSize;
+        std::uint32_t sector = u32(48);
+        for (std::size_t steps = 0; sector < kMaxSector && steps <= sectors; ++steps) {
+            if (!sectorInFile(sector)) {
+                m_directory.clear();
+                return;
+            }
+            m_directory.push_back(sector);
+            sector = fatEntry(sector);
+        }
+    }
+
+    // The size the directory gives the root storage's workbook stream ("Workbook", or "Book"),
+    // when the directory names one.
+    std::optional<std::uint32_t> workbookSize() const {
+        std::size_t entries = m_directory.size() * (m_sectorSize / kEntrySize);
+        if (entries == 0) {
+            return std::nullopt;
+        }
+        std::vector<bool> seen(entries, false);
+        std::vector<std::uint32_t> pending{field32(0, 76)}; // the root entry's child: the tree of its entries
+        std::optional<std::uint32_t> book;
+        while (!pending.empty()) {
+            std::uint32_t entry = pending.back();
+            pending.pop_back();
+            if (entry >= entries || seen[entry]) {
+                continue;
+            }
+            seen[entry] = true;
+            pending.push_back(field32(entry, 68)); // left sibling
+            pending.push_back(field32(entry, 72)); // right sibling
+            if (entryByte(entry, 66) != kStreamEntry) {
+                continue;
+            }
+            std::string name = asciiName(entry);
+            if (isWorkbookName(name.c_str(), false)) {
+                return field32(entry, 120);
+            }
+            if (isWorkbookName(name.c_str(), true)) {
+                book = field32(entry, 120);
+            }
+        }
+        return book;
+    }
+
+private:
+    static constexpr std::size_t kHeaderSize = 512;
+    static constexpr std::size_t kEntrySize = 128;
+    static constexpr std::uint32_t kMaxSector = 0xFFFFFFFA; // larger numbers mark chain ends and the like
+    static constexpr unsigned kStreamEntry = 2;
+    static constexpr std::size_t kHeaderFatSectors = 109;
+
+    unsigned byteAt(std::size_t at) const { return static_cast<unsigned char>(m_file[at]); }
+    unsigned u16(std::size_t at) const { return byteAt(at) | (byteAt(at + 1) << 8); }
+    std::uint32_t u32(std::size_t at) const {
+        return static_cast<std::uint32_t>(u16(at)) | (static_cast<std::uint32_t>(u16(at + 2)) << 16);
+    }
+    bool sectorInFile(std::uint32_t sector) const {
+        return (static_cast<std::uint64_t>(sector) + 2) * m_sectorSize <= m_file.size();
+    }
+    std::size_t sectorStart(std::uint32_t sector) const {
+        return (static_cast<std::size_t>(sector) + 1) * m_sectorSize;
+    }
+
+    // The FAT's entry for `sector`: the next sector of its chain; kMaxSector when unreadable.
+    std::uint32_t fatEntry(std::uint32_t sector) const {
+        std::size_t perSector = m_sectorSize / 4;
+        std::size_t index = sector / perSector;
+        std::uint32_t fatSector = kMaxSector;
+        if (index < kHeaderFatSectors) {
+            fatSector = u32(76 + 4 * index);
+        } else {
+            // The further FAT sectors are listed in a chain of DIFAT sectors, each ending in the
+            // number of the next.
+            index -= kHeaderFatSectors;
+            std::uint32_t difat = u32(68);
+            std::size_t steps = 0;
+            while (index >= perSector - 1 && difat < kMaxSector && sectorInFile(difat) &&
+                   steps++ <= m_file.size() / m_sectorSize) {
+                difat = u32(sectorStart(difat) + m_sectorSize - 4);
+                index -= perSector - 1;
+            }
+            if (index >= perSector - 1 || difat >= kMaxSector || !sectorInFile(difat)) {
+                return kMaxSector;
+            }
+            fatSector = u32(sectorStart(difat) + 4 * index);
+        }
+        if (fatSector >= kMaxSector || !sectorInFile(fatSector)) {
+            return kMaxSector;
+        }
+        return u32(sectorStart(fatSector) + 4 * (sector % perSector));
+    }
+
+    std::size_t entryStart(std::uint32_t entry) const {
+        std::size_t perSector = m_sectorSize / kEntrySize;
+        return sectorStart(m_directory[entry / perSector]) + (entry % perSector) * kEntrySize;
+    }
+    unsigned entryByte(std::uint32_t entry, std::size_t at) const { return byteAt(entryStart(entry) + at); }
+    std::uint32_t field32(std::uint32_t entry, std::size_t at) const { return u32(entryStart(entry) + at); }
+    // The entry's name when it is plain ASCII (the names looked for are); otherwise empty.
+    std::string asciiName(std::uint32_t entry) const {
+        std::size_t bytes = u16(entryStart(entry) + 64);
+        std::string name;
+        for (std::size_t i = 0; i + 3 < bytes && i + 1 < 64; i += 2) { // the length counts the final 0
+            unsigned unit = u16(entryStart(entry) + i);
+            if (unit == 0 || unit >= 0x80) {
+                return "";
+            }
+            name.push_back(static_cast<char>(unit));
+        }
+        return name;
+    }
+
+    std::string_view m_file;
+    std::size_t m_sectorSize = 0;
+    std::vector<std::uint32_t> m_directory; // the directory's sectors in order
+};
+
 } // namespace
 
 bool hasSignature(std::string_view file) {
@@ -79,13 +222,18 @@ WorkbookStream readWorkbookStream(std::string_view file) {
         if (name == nullptr) {
             continue;
         }
-        if (strcasecmp(name, "Workbook") == 0 || (workbook < 0 && strcasecmp(name, "Book") == 0)) {
+        if (isWorkbookName(name, workbook < 0)) {
             workbook = i;
         } else if (strcasecmp(name, "EncryptedPackage") == 0 || strcasecmp(name, "EncryptionInfo") == 0) {
             encryptedPackage = true;
         }
     }
     if (workbook < 0) {
+        if (std::optional<std::uint32_t> size = RawDirectory(file).workbookSize()) {
+            // libgsf left out a workbook stream that the directory names: the file is damaged.
+            result.content = *size > file.size() ? Content::Oversized : Content::Broken;
+            return result;
+        }
         result.content = encryptedPackage ? Content::Encrypted : Content::NoWorkbook;
         return result;
     }
@@ -94,7 +242,11 @@ WorkbookStream readWorkbookStream(std::string_view file) {
         return result;
     }
     gsf_off_t size = gsf_input_size(stream.get());
-    if (size < 0 || static_cast<std::size_t>(size) > file.size()) {
+    if (size < 0) {
+        return result;
+    }
+    if (static_cast<std::size_t>(size) > file.size()) {
+        result.content = Content::Oversized;
         return result;
     }
     result.stream.resize(static_cast<std::size_t>(size));
@@ -108,6 +260,9 @@ WorkbookStream readWorkbookStream(std::string_view file) {
 }
 
 std::string writeWorkbookFile(std::string_view stream) {
+    if (stream.size() > std::numeric_limits<std::uint32_t>::max()) {
+        throw biff::FieldOverflow(); // a directory entry gives a stream's size in 32 bits
+    }
     initialiseGsf();
     GObjectPtr<GsfOutput> sink(gsf_output_memory_new());
     GObjectPtr<GsfOutfile> root(gsf_outfile_msole_new(sink.get()));

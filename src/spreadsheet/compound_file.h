@@ -14,6 +14,7 @@ enum class Content {
     NoWorkbook, // a compound file without a workbook stream (a Word document, ...)
     Encrypted,  // an encrypted Office 2007 package (EncryptionInfo, EncryptedPackage)
     Broken,     // the compound file's structure is damaged
+    Oversized,  // the directory gives the workbook stream a size beyond the end of the file
 };
 
 struct WorkbookStream {
@@ -22,11 +23,11 @@ struct WorkbookStream {
 };
 
 // The workbook stream ("Workbook", or "Book" for BIFF5) of the compound file in `file`. Never
-// reads beyond the file: a stream that claims to be larger than the file is Broken.
+// reads beyond the file: a workbook stream that claims to be larger than the file is Oversized.
 WorkbookStream readWorkbookStream(std::string_view file);
 
-// A compound file holding `stream` as its "Workbook" stream. Throws std::runtime_error when libgsf
-// fails.
+// A compound file holding `stream` as its "Workbook" stream. Throws biff::FieldOverflow for a
+// stream beyond the 32-bit size of a directory entry and std::runtime_error when libgsf fails.
 std::string writeWorkbookFile(std::string_view stream);
 
 } // namespace spreadsheet::ole

@@ -22,6 +22,9 @@ namespace spreadsheet {
 
 inline constexpr int kMaxRows = 65536;
 inline constexpr int kMaxColumns = 256;
+// The longest text a cell holds, in UTF-16 code units as spreadsheet programs count them (a
+// character beyond U+FFFF counts twice); they hold no longer text in a cell.
+inline constexpr int kMaxCellTextLength = 32767;
 
 // A rectangle of cells, both corners included. Whole rows span columns 1 to kMaxColumns, whole
 // columns rows 1 to kMaxRows.
@@ -135,9 +138,14 @@ private:
 // Saves the sheet as an Excel 97-2003 workbook (BIFF8 in an OLE2 compound file). A path without
 // any extension gets ".xls". The file is written beside the target under a temporary name and
 // renamed over it, so a failure leaves an older file of that name intact and no partial file.
-// Throws common::Refusal when the sheet exceeds kMaxRows or kMaxColumns (before anything is
-// written) and common::Failure when the file cannot be written; both texts name the file.
+// Throws common::Refusal when the sheet exceeds kMaxRows or kMaxColumns or a cell's text exceeds
+// kMaxCellTextLength (naming the first such cell), before anything is written, and common::Failure
+// when the file cannot be written: an older file of that name is read-only, the content exceeds
+// another limit of the format, or a file operation fails. Both texts name the file.
 // Returns the path written.
 std::string saveWorkbook(const Sheet& sheet, const std::string& path);
+
+// The file saveWorkbook writes for `path`: the path itself, or with ".xls" when it has no extension.
+std::string workbookFileName(const std::string& path);
 
 } // namespace spreadsheet

@@ -32,7 +32,9 @@ constexpr int kRowsPerBlock = 32;
 using LookKey = std::uint32_t;
 
 LookKey packLook(const int values[kPropertyCount]) {
-    return static_cast<LookKey>(values[0]) | (static_cast<LookKey>(values[1]) << 16) |
+    // The font name index has 16 bits of the key; more font names would need more fonts than the
+    // 16-bit font indices of the XF records reach anyway.
+    return static_cast<LookKey>(biff::narrowField<std::uint16_t>(values[0])) | (static_cast<LookKey>(values[1]) << 16) |
            (static_cast<LookKey>(values[2] != 0) << 25) |
            (static_cast<LookKey>(values[3] == static_cast<int>(HorizontalAlignment::Center)) << 26) |
            (static_cast<LookKey>(values[4] == static_cast<int>(VerticalAlignment::Center)) << 27);
@@ -71,7 +73,7 @@ public:
         xf.borders = (look >> 25) & 1;
         xf.horizontal = ((look >> 26) & 1) ? 2 : 0;
         xf.vertical = ((look >> 27) & 1) ? 1 : 2;
-        std::uint16_t index = static_cast<std::uint16_t>(kFirstCellXf + m_cellXfs.size());
+        std::uint16_t index = biff::narrowField<std::uint16_t>(kFirstCellXf + m_cellXfs.size());
         m_cellXfs.push_back(xf);
         m_xfs.emplace(key, index);
         return index;
@@ -113,7 +115,7 @@ private:
         if (found == m_fonts.end()) {
             m_fonts.push_back(key);
         }
-        return static_cast<std::uint16_t>(5 + index);
+        return biff::narrowField<std::uint16_t>(5 + index);
     }
 
     const SheetData& m_data;
@@ -591,21 +593,56 @@ std::string workbookStream(const Sheet& sheet) {
     biff::country(out, 1, 86);
     strings.write(out);
     biff::eof(out);
-    out.patchU32(sheetPosition, static_cast<std::uint32_t>(out.size()));
+    out.patchU32(sheetPosition, biff::narrowField<std::uint32_t>(out.size()));
     out.bytes(sheetStream.data());
     return out.take();
+}
+
+std::optional<LongText> firstTooLongText(const Sheet& sheet) {
+    const SheetData& data = SheetAccess::data(sheet);
+    // A text has at most as many UTF-16 units as UTF-8 bytes: only longer texts need counting, and
+    // only when one of them is too long are the cells searched for it.
+    std::unordered_map<std::uint32_t, std::size_t> tooLong;
+    for (std::size_t i = 0; i < data.texts.size(); ++i) {
+        if (data.texts[i].size() > static_cast<std::size_t>(kMaxCellTextLength)) {
+            std::size_t units = biff::utf16Length(data.texts[i]);
+            if (units > static_cast<std::size_t>(kMaxCellTextLength)) {
+                tooLong.emplace(static_cast<std::uint32_t>(i), units);
+            }
+        }
+    }
+    if (tooLong.empty()) {
+        return std::nullopt;
+    }
+    for (std::size_t r = 0; r < data.rows.size(); ++r) {
+        for (std::size_t c = 0; c < data.rows[r].size(); ++c) {
+            const StoredCell& cell = data.rows[r][c];
+            if (cell.kind != CellKind::Text) {
+                continue;
+            }
+            auto found = tooLong.find(cell.text);
+            if (found != tooLong.end()) {
+                return LongText{static_cast<int>(r) + 1, static_cast<int>(c) + 1, found->second};
+            }
+        }
+    }
+    return std::nullopt; // the texts are no longer in any cell
 }
 
 } // namespace spreadsheet::detail
 
 namespace spreadsheet {
 
-std::string saveWorkbook(const Sheet& sheet, const std::string& path) {
+std::string workbookFileName(const std::string& path) {
     std::filesystem::path target(path);
     if (!target.has_extension()) {
         target += ".xls";
     }
-    std::string name = target.string();
+    return target.string();
+}
+
+std::string saveWorkbook(const Sheet& sheet, const std::string& path) {
+    const std::string name = workbookFileName(path);
     detail::Extent extent = detail::sheetExtent(sheet);
     if (extent.rows > kMaxRows) {
         throw common::Refusal(messages::workbookTooManyRows(name));
@@ -613,9 +650,14 @@ std::string saveWorkbook(const Sheet& sheet, const std::string& path) {
     if (extent.columns > kMaxColumns) {
         throw common::Refusal(messages::workbookTooManyColumns(name));
     }
+    if (std::optional<detail::LongText> text = detail::firstTooLongText(sheet)) {
+        throw common::Refusal(messages::cellTextTooLong(name, text->row, text->column, text->units));
+    }
     std::string file;
     try {
         file = ole::writeWorkbookFile(detail::workbookStream(sheet));
+    } catch (const biff::FieldOverflow&) {
+        throw common::Failure(messages::workbookSaveFailed(name, messages::kFormatLimitExceeded));
     } catch (const std::runtime_error&) {
         throw common::Failure(messages::workbookSaveFailed(name, messages::kWriteError));
     }

@@ -2,7 +2,9 @@
 
 #include "sheet.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 // The BIFF8 form of a Sheet.
@@ -16,7 +18,18 @@ struct Extent {
 };
 Extent sheetExtent(const Sheet& sheet);
 
-// The workbook stream (globals and the one worksheet) of a sheet within the limits.
+// A cell whose text is longer than kMaxCellTextLength UTF-16 units: 1-based row and column, and the
+// text's length in units.
+struct LongText {
+    int row = 0;
+    int column = 0;
+    std::size_t units = 0;
+};
+// The first such cell in row-major order, if any; saving refuses the sheet then.
+std::optional<LongText> firstTooLongText(const Sheet& sheet);
+
+// The workbook stream (globals and the one worksheet) of a sheet within the limits. Throws
+// biff::FieldOverflow for content that a field of the format cannot hold.
 std::string workbookStream(const Sheet& sheet);
 
 // COLINFO's width, in 1/256 of a character, for a width of `characters`: as Excel stores it, the

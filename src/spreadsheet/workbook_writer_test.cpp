@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace spreadsheet {
 namespace {
@@ -467,6 +468,173 @@ TEST(Save, ReplacesAnOlderFile) {
     saveWorkbook(sheet, path);
     EXPECT_EQ(Worksheet::open(path).text(1, 1), "新");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
+std::size_t filesIn(const std::filesystem::path& folder) {
+    return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(folder), {}));
+}
+
+std::string repeated(std::string_view piece, std::size_t times) {
+    std::string out;
+    out.reserve(piece.size() * times);
+    for (std::size_t i = 0; i < times; ++i) {
+        out += piece;
+    }
+    return out;
+}
+
+// Writes the sheet and has xlrd compare the file with the model.
+void expectXlrdReads(const Sheet& sheet, const TempDir& dir, const std::string& path) {
+    std::string expected = dir.file("expected.json");
+    writeFile(expected, expectedContent(sheet));
+    std::string script = std::string(SCORE_SOURCE_DIR) + "/src/spreadsheet/tests/check_with_xlrd.py";
+    EXPECT_EQ(run("/usr/bin/python3 " + shellQuoted(script) + " " + shellQuoted(path) + " " + shellQuoted(expected)),
+              0);
+    std::filesystem::remove(expected);
+}
+
+// --- The longest cell text ---
+
+struct TextLengthCase {
+    const char* name;
+    std::string text;
+    std::size_t units; // UTF-16 code units, as a spreadsheet counts the text
+};
+void PrintTo(const TextLengthCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+std::vector<TextLengthCase> textLengthCases() {
+    const std::string name = std::string(32767, 'n');
+    return {
+        {"Ascii32767", std::string(32767, 'x'), 32767},
+        {"Ascii32768", std::string(32768, 'x'), 32768},
+        // 98,301 bytes of UTF-8, yet within the limit: the units count, not the bytes.
+        {"Chinese32767", repeated("字", 32767), 32767},
+        {"SchoolNameOf70000InATitle", "高二" + repeated("校", 70000) + "评估表", 70005},
+        // Three names of 32,767 characters: 98,306 units, which a 16-bit length would take for 32,770.
+        {"ThreeLongNamesJoined", name + "、" + name + "、" + name + "评估表", 98306},
+        // Characters beyond U+FFFF take two units each.
+        {"Emoji16383AndALetter", repeated("\xF0\x9F\x98\x80", 16383) + "x", 32767},
+        {"Emoji16384", repeated("\xF0\x9F\x98\x80", 16384), 32768},
+    };
+}
+
+class CellTextLength : public ::testing::TestWithParam<TextLengthCase> {};
+
+TEST_P(CellTextLength, UpToTheLimitSavesAndBeyondItIsRefusedNamingTheCell) {
+    const TextLengthCase& c = GetParam();
+    TempDir dir;
+    Sheet sheet;
+    sheet.putText(1, 1, "标题");
+    sheet.putText(3, 2, c.text);
+    sheet.putNumber(4, 1, 1);
+    std::string path = dir.file("长文字.xls");
+    if (c.units <= static_cast<std::size_t>(kMaxCellTextLength)) {
+        ASSERT_EQ(saveWorkbook(sheet, path), path);
+        EXPECT_EQ(Worksheet::open(path).text(3, 2), c.text);
+        expectXlrdReads(sheet, dir, path);
+        return;
+    }
+    try {
+        saveWorkbook(sheet, path);
+        FAIL() << "saved";
+    } catch (const common::Refusal& refusal) {
+        EXPECT_EQ(refusal.what(), messages::cellTextTooLong(path, 3, 2, c.units));
+    }
+    EXPECT_EQ(filesIn(dir.path()), 0u) << "a file or a temporary file is left";
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, CellTextLength, ::testing::ValuesIn(textLengthCases()),
+                         [](const ::testing::TestParamInfo<TextLengthCase>& info) { return info.param.name; });
+
+TEST(CellTextLength, TheFirstTooLongCellInRowMajorOrderIsNamed) {
+    TempDir dir;
+    std::string path = dir.file("报表.xls");
+    std::string first(40000, 'a');
+    std::string second = repeated("长", 33000);
+    Sheet sheet;
+    sheet.putText(1, 1, std::string(50000, 'r'));
+    sheet.putText(1, 1, "已替换"); // the long text is no longer in a cell
+    sheet.putText(4, 1, second);
+    sheet.putText(2, 7, second);
+    sheet.putText(2, 3, first);
+    sheet.putText(5, 1, first);
+    try {
+        saveWorkbook(sheet, path);
+        FAIL() << "saved";
+    } catch (const common::Refusal& refusal) {
+        EXPECT_EQ(refusal.what(), messages::cellTextTooLong(path, 2, 3, 40000));
+    }
+    // Emptied and replaced, the long texts stand in no cell: the sheet saves.
+    for (auto [row, column] : {std::pair{4, 1}, std::pair{2, 7}, std::pair{2, 3}, std::pair{5, 1}}) {
+        sheet.putText(row, column, "");
+    }
+    Worksheet read = Worksheet::open(saveWorkbook(sheet, path));
+    EXPECT_EQ(read.text(1, 1), "已替换");
+}
+
+// --- Limits of the format's fields ---
+
+TEST(Save, ContentBeyondAFieldOfTheFormatFailsAndLeavesTheOlderFile) {
+    // Every row formatted with a look of its own: the ROW record's 12-bit XF index cannot reach
+    // the XF of the rows beyond about 4,080.
+    Sheet sheet;
+    for (int row = 1; row <= 4200; ++row) {
+        sheet.setFontName(Range::row(row), "字体" + std::to_string(row / 400));
+        sheet.setFontSize(Range::row(row), 1 + row % 400);
+    }
+    sheet.putText(1, 1, "a");
+    TempDir dir;
+    std::string path = dir.file("格式.xls");
+    writeFile(path, "the older report");
+    try {
+        saveWorkbook(sheet, path);
+        FAIL() << "saved";
+    } catch (const common::Failure& failure) {
+        EXPECT_EQ(failure.what(), messages::workbookSaveFailed(path, messages::kFormatLimitExceeded));
+    }
+    EXPECT_EQ(readFile(path), "the older report");
+    EXPECT_EQ(filesIn(dir.path()), 1u) << "a temporary file is left";
+}
+
+// --- File names and older files ---
+
+TEST(Save, NamesUpTo255BytesSave) {
+    for (const std::string& name : {repeated("班", 80) + ".xls", std::string(251, 'a') + ".xls"}) {
+        SCOPED_TRACE(name.size());
+        TempDir dir;
+        Sheet sheet;
+        sheet.putText(1, 1, "长文件名");
+        std::string path = dir.file(name);
+        ASSERT_EQ(saveWorkbook(sheet, path), path);
+        EXPECT_EQ(Worksheet::open(path).text(1, 1), "长文件名");
+        EXPECT_EQ(filesIn(dir.path()), 1u) << "a temporary file is left";
+    }
+}
+
+TEST(Save, AReadOnlyOlderFileIsNotReplaced) {
+    TempDir dir;
+    std::string path = dir.file("只读.xls");
+    writeFile(path, "the older report");
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    Sheet sheet;
+    sheet.putText(1, 1, "新");
+    try {
+        saveWorkbook(sheet, path);
+        FAIL() << "replaced";
+    } catch (const common::Failure& failure) {
+        EXPECT_EQ(failure.what(), messages::workbookSaveFailed(path, messages::kFileReadOnly));
+    }
+    EXPECT_EQ(readFile(path), "the older report");
+    struct stat status {};
+    ASSERT_EQ(::stat(path.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0444u);
+    EXPECT_EQ(filesIn(dir.path()), 1u) << "a temporary file is left";
+    // With a write bit again, it is replaced as before.
+    ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+    saveWorkbook(sheet, path);
+    EXPECT_EQ(Worksheet::open(path).text(1, 1), "新");
 }
 
 // Failing file operations: each fails its step with a given error after an allowance.

@@ -639,6 +639,8 @@ Worksheet Worksheet::openBytes(std::string_view bytes, const std::string& name) 
                 throw ReadError{Problem::Encrypted};
             case ole::Content::Broken:
                 corrupt(messages::kWorkbookContainerBroken);
+            case ole::Content::Oversized:
+                corrupt(messages::kWorkbookStreamSize);
             }
             impl->read(workbook.stream);
         } else if (isOldBof(bytes)) {

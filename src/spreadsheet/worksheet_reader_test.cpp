@@ -1,5 +1,6 @@
 #include "worksheet_reader.h"
 
+#include "biff_records.h"
 #include "common/errors.h"
 #include "common/messages.h"
 #include "compound_file.h"
@@ -170,6 +171,28 @@ std::string compoundFileWithout() {
     return file;
 }
 
+std::string streamSizeMessage(std::string_view path) {
+    return messages::workbookCorrupt(path, messages::kWorkbookStreamSize);
+}
+
+// The compound file with the size field of its directory entry named `name` (UTF-16) set to
+// `size`. The entry is found by its name at a 128-byte boundary of the file's 512-byte sectors,
+// with the name's length (in bytes, the final 0 included) beside it.
+std::string withStreamSize(std::string file, std::u16string_view name, std::uint32_t size) {
+    std::string pattern;
+    for (char16_t unit : name) {
+        pattern += le16(unit);
+    }
+    for (std::size_t at = file.find(pattern); at != std::string::npos; at = file.find(pattern, at + 1)) {
+        if (at % 128 == 0 && at + 128 <= file.size() && biff::u16At(file, at + 64) == 2 * (name.size() + 1)) {
+            file.replace(at + 120, 4, le32(size));
+            return file;
+        }
+    }
+    ADD_FAILURE() << "no directory entry for the stream";
+    return file;
+}
+
 std::vector<RefusalCase> refusalCases() {
     std::string normal = readFile(fixture("workbooks/lo-biff8-normal.xls"));
     std::mt19937 random(42);
@@ -184,6 +207,17 @@ std::vector<RefusalCase> refusalCases() {
         {"RandomBytes", noise, messages::workbookNotExcel97},
         {"Xlsx", readFile(fixture("workbooks/lo-normal.xlsx")), messages::workbookNotExcel97},
         {"CompoundFileWithoutWorkbook", compoundFileWithout(), messages::workbookNotExcel97},
+        {"CompoundFileWithoutWorkbookWithAnOversizedStream",
+         withStreamSize(compoundFileWithout(), u"Xorkbook", 0x7FFFFFF0), messages::workbookNotExcel97},
+        {"WorkbookStreamLargerThanTheFile", withStreamSize(normal, u"Workbook", 0x7FFFFFF0), streamSizeMessage},
+        {"WorkbookStreamOneByteBeyondTheFile",
+         withStreamSize(normal, u"Workbook", static_cast<std::uint32_t>(normal.size() + 1)), streamSizeMessage},
+        {"Biff5BookStreamLargerThanTheFile",
+         withStreamSize(readFile(fixture("workbooks/gnumeric-biff5-gbk-normal.xls")), u"Book", 0x7FFFFFF0),
+         streamSizeMessage},
+        {"OwnWorkbookStreamLargerThanTheFile",
+         withStreamSize(ole::writeWorkbookFile(workbook(kBiff8, "", cells)), u"Workbook", 0xFFFFFFFF),
+         streamSizeMessage},
         {"Biff2", record(0x0009, le16(2) + le16(0x10)) + eof(), messages::workbookOldFormat},
         {"Biff4", record(0x0409, le16(0) + le16(0x10) + le16(0)) + eof(), messages::workbookOldFormat},
         {"Biff4InCompoundFile", ole::writeWorkbookFile(record(0x0409, le16(0) + le16(0x10) + le16(0)) + eof()),
@@ -234,6 +268,20 @@ TEST_P(Refused, WithTheReasonNamingTheFile) {
 
 INSTANTIATE_TEST_SUITE_P(Inputs, Refused, ::testing::ValuesIn(refusalCases()),
                          [](const ::testing::TestParamInfo<RefusalCase>& info) { return info.param.name; });
+
+// A compound file of more than 109 FAT sectors (over 7 MB) lists the further ones in DIFAT sectors,
+// and its directory lies beyond what the first 109 describe.
+TEST(Refused, OversizedWorkbookStreamInALargeCompoundFile) {
+    std::string file = ole::writeWorkbookFile(workbook(kBiff8, "", number(0, 0, 1)) + std::string(9000000, '\0'));
+    ASSERT_GT(file.size(), 109u * 128 * 512);
+    EXPECT_NO_THROW(Worksheet::openBytes(file, "large.xls"));
+    try {
+        Worksheet::openBytes(withStreamSize(file, u"Workbook", 0x7FFFFFF0), "large.xls");
+        FAIL() << "no refusal";
+    } catch (const common::Refusal& refusal) {
+        EXPECT_EQ(refusal.what(), streamSizeMessage("large.xls"));
+    }
+}
 
 TEST(Refused, MissingFileAndFolder) {
     testing_support::TempDir dir;
