@@ -5,6 +5,7 @@
 #include "qt_text.h"
 
 #include <QLineEdit>
+#include <QSignalBlocker>
 
 namespace app {
 
@@ -58,8 +59,13 @@ void TMainForm::setItemCaption(Level level, int position, std::string_view capti
     list(level)->setCaption(position, toQString(caption));
 }
 
+// The selection is cleared first: otherwise the list would select a neighbour of the removed row
+// on its own and run the cascade for it, before the editor selects the right row.
 void TMainForm::removeItem(Level level, int position) {
-    list(level)->removeRow(position);
+    CatalogueList* view = list(level);
+    const QSignalBlocker blocker(view->selectionModel());
+    view->clearSelection();
+    view->removeRow(position);
 }
 
 // Selecting the row emits the list's selection signal, which runs the cascade.

@@ -38,11 +38,14 @@ std::string request(const char* text) {
 // The real window on a catalogue file of its own, started as the program starts it.
 class Window : public ::testing::Test {
 protected:
-    enum class Catalogue { Empty, Demo, DemoWithEmptySchool };
+    // FourOfEach: schools A to D; A's grades A1 to A4 and C's grade Cg; A1's classes K1 to K4 and A3's
+    // class A3k; K1's subjects S1 to S4 and K3's subject K3s. In every list the second item has
+    // nothing under it and the third one row.
+    enum class Catalogue { Empty, Demo, DemoWithEmptySchool, FourOfEach };
 
     void start(Catalogue catalogue) {
         const std::string path = dir.file("Data.mdb");
-        if (catalogue == Catalogue::Empty) {
+        if (catalogue == Catalogue::Empty || catalogue == Catalogue::FourOfEach) {
             catalogue::createCatalogue(path);
         } else {
             catalogue::createDemoCatalogue(path);
@@ -54,11 +57,49 @@ protected:
             dm.XXTable().setFieldValue("XXMC", std::string("第三中学"));
             dm.XXTable().post();
         }
+        if (catalogue == Catalogue::FourOfEach) {
+            buildFourOfEach(path);
+        }
         program = startProgram(dialogs, path);
         ASSERT_TRUE(program);
         form().show();
         form().activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&form()));
+    }
+
+    static void buildFourOfEach(const std::string& path) {
+        using catalogue::appendRow;
+        catalogue::TDM dm(path);
+        const auto text = [](std::string value) { return catalogue::Value{std::move(value)}; };
+        std::vector<std::int64_t> schools;
+        for (const char* code : {"A", "B", "C", "D"}) {
+            schools.push_back(appendRow(dm.XXTable(), {{"XXBH", text(code)}, {"XXMC", text("校")}}));
+        }
+        std::vector<std::int64_t> grades;
+        for (const char* code : {"A1", "A2", "A3", "A4"}) {
+            grades.push_back(
+                appendRow(dm.NJTable(), {{"XXID", schools[0]}, {"NJBH", text(code)}, {"NJMC", text("级")}}));
+        }
+        appendRow(dm.NJTable(), {{"XXID", schools[2]}, {"NJBH", text("Cg")}, {"NJMC", text("级")}});
+        std::vector<std::int64_t> classes;
+        for (const char* code : {"K1", "K2", "K3", "K4"}) {
+            classes.push_back(appendRow(
+                dm.BJTable(), {{"XXID", schools[0]}, {"NJID", grades[0]}, {"BJBH", text(code)}, {"BJMC", text("班")}}));
+        }
+        appendRow(dm.BJTable(),
+                  {{"XXID", schools[0]}, {"NJID", grades[2]}, {"BJBH", text("A3k")}, {"BJMC", text("班")}});
+        for (const auto& [schoolClass, code] : {std::pair{classes[0], "S1"},
+                                                {classes[0], "S2"},
+                                                {classes[0], "S3"},
+                                                {classes[0], "S4"},
+                                                {classes[2], "K3s"}}) {
+            appendRow(dm.BKTable(), {{"XXID", schools[0]},
+                                     {"NJID", grades[0]},
+                                     {"BJID", schoolClass},
+                                     {"KMMC", text(code)},
+                                     {"RKJS", text("师")},
+                                     {"KMZF", std::int64_t{100}}});
+        }
     }
 
     TMainForm& form() { return program->mainForm(); }
@@ -546,6 +587,45 @@ TEST_F(Window, DeletionSelectsTheNextItemAndRunsItsCascade) {
                                                        warning(messages::kClassInUse)}));
     EXPECT_EQ(listView(3)->rowCount(), 3);
 }
+
+struct SecondItemDeletionCase {
+    const char* name;
+    std::vector<int> path; // the rows clicked, list 1 first; the last one is deleted
+    std::vector<std::string> itemsAfter;
+    std::vector<std::string> nextAfter; // the list to the right: the rows of the new selection
+};
+
+void PrintTo(const SecondItemDeletionCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SecondItemDeletion : public Window, public ::testing::WithParamInterface<SecondItemDeletionCase> {};
+
+TEST_P(SecondItemDeletion, SelectsTheNextItemAndListsItsRows) {
+    const SecondItemDeletionCase& c = GetParam();
+    start(Catalogue::FourOfEach);
+    for (std::size_t list = 0; list < c.path.size(); ++list) {
+        clickRow(static_cast<int>(list) + 1, c.path[list]);
+    }
+    const int number = static_cast<int>(c.path.size());
+    dialogs.answers = {true};
+    click("DeleBtn");
+    EXPECT_EQ(items(number), c.itemsAfter);
+    EXPECT_EQ(selected(number), 1);
+    if (number < 4) {
+        EXPECT_EQ(items(number + 1), c.nextAfter);
+        EXPECT_EQ(selected(number + 1), std::nullopt);
+    }
+    EXPECT_EQ(focusName(), "ListView" + std::to_string(number));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, SecondItemDeletion,
+    ::testing::Values(SecondItemDeletionCase{"School", {1}, {"1:A", "2:C", "3:D"}, {"1:Cg"}},
+                      SecondItemDeletionCase{"Grade", {0, 1}, {"1:A1", "2:A3", "3:A4"}, {"1:A3k"}},
+                      SecondItemDeletionCase{"Class", {0, 0, 1}, {"1:K1", "2:K3", "3:K4"}, {"1:K3s"}},
+                      SecondItemDeletionCase{"Subject", {0, 0, 0, 1}, {"1:S1", "2:S3", "3:S4"}, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Window, SelectionAndRequiredFieldMessagesComeInOrder) {
     start(Catalogue::Demo);

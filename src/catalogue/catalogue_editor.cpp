@@ -5,6 +5,7 @@
 #include "common/messages.h"
 #include "common/text.h"
 
+#include <algorithm>
 #include <array>
 
 namespace catalogue {
@@ -325,13 +326,20 @@ void CatalogueEditor::remove(Level mode) {
         }
         // The row goes first: if the database refuses, the list keeps its item and its numbers.
         row.deleteRecord();
+        const int remaining = row.recordCount();
+        // The item now standing at the deleted one's position, or the new last one. It is worked out
+        // here, before the view can run a cascade that moves the table's current row.
+        const int next = std::min(*selected, remaining - 1);
         const int count = m_view.itemCount(mode);
         for (int position = *selected + 1; position < count; ++position) {
             m_view.setItemCaption(mode, position, std::to_string(position));
         }
         m_view.removeItem(mode, *selected);
-        if (row.recordCount() > 0) {
-            m_view.selectItem(mode, row.recNo() - 1);
+        if (remaining > 0) {
+            // A list may select a neighbour of the removed item on its own, reporting it while the
+            // item is still there; from no selection the cascade runs for exactly the next row.
+            m_view.clearSelection(mode);
+            m_view.selectItem(mode, next);
             m_view.focusList(mode);
         }
     }

@@ -40,6 +40,9 @@ public:
     virtual void appendItem(Level list, const ListItem& item) = 0;
     virtual void replaceItem(Level list, int position, const ListItem& item) = 0;
     virtual void setItemCaption(Level list, int position, std::string_view caption) = 0;
+    // Removes the item. When it was the selected one, the list may select a neighbour of it on its
+    // own and report that through CatalogueEditor::selectionChanged while the item is still there
+    // (as a single-selection list does); the editor sets the selection it wants afterwards.
     virtual void removeItem(Level list, int position) = 0;
     // Selects the item; the view then reports the new selection through
     // CatalogueEditor::selectionChanged, exactly as when the user selects it.

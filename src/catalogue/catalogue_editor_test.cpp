@@ -10,12 +10,16 @@
 #include <sqlite3.h>
 
 #include <array>
+#include <chrono>
 #include <deque>
 
 namespace catalogue {
 namespace {
 
 using testing_support::TempDir;
+
+// How long the tests' connections wait for a lock: the locked cases fail quickly.
+constexpr std::chrono::milliseconds kShortBusyTimeout{100};
 
 constexpr Level kLevels[] = {Level::School, Level::Grade, Level::Class, Level::Subject};
 
@@ -60,13 +64,21 @@ public:
     void setItemCaption(Level list, int position, std::string_view caption) override {
         lists[at(list)].at(static_cast<std::size_t>(position)).caption = caption;
     }
+    // As a single-selection list does: when the selected item goes, the next item (the previous one
+    // for the last) is selected and reported while the removed item is still in the list.
     void removeItem(Level list, int position) override {
         auto& items = lists[at(list)];
-        items.erase(items.begin() + position);
         auto& selected = selection[at(list)];
         if (selected == position) {
+            const int count = static_cast<int>(items.size());
             selected.reset();
-        } else if (selected && *selected > position) {
+            if (count > 1) {
+                selected = position + 1 < count ? position + 1 : position - 1;
+                editor->selectionChanged(list);
+            }
+        }
+        items.erase(items.begin() + position);
+        if (selected && *selected > position) {
             --*selected;
         }
     }
@@ -127,7 +139,7 @@ protected:
         dir = std::make_unique<TempDir>();
         view = FakeView{};
         createCatalogue(dir->file("Data.mdb"));
-        dm = std::make_unique<TDM>(dir->file("Data.mdb"));
+        dm = std::make_unique<TDM>(dir->file("Data.mdb"), kShortBusyTimeout);
         editor = std::make_unique<CatalogueEditor>(*dm, view);
         view.editor = editor.get();
         editor->fillList(Level::School);
@@ -541,6 +553,51 @@ TEST_F(Editor, DeleteRenumbersTheItemsAfterTheDeletedOne) {
     EXPECT_EQ(stored("SELECT XXBH FROM XXTable ORDER BY XXID"), (std::vector<std::string>{"s1", "s3", "s4", "s5"}));
 }
 
+TEST_F(Editor, DeletingTheSecondOfFourSelectsTheNextItemAndListsItsRows) {
+    // Two more items in the level's list; the third gets one row in the list to its right.
+    const struct {
+        const char* name;
+        Level mode;
+        std::array<std::array<const char*, 3>, 2> added;
+        std::vector<std::string> codesAfter;
+    } cases[] = {
+        {"school", Level::School, {{{"s3", "三中", ""}, {"s4", "四中", ""}}}, {"1:s1", "2:s3", "3:s4"}},
+        {"grade", Level::Grade, {{{"g3", "初三", ""}, {"g4", "初四", ""}}}, {"1:g1", "2:g3", "3:g4"}},
+        {"class", Level::Class, {{{"c3", "三班", "3"}, {"c4", "四班", "4"}}}, {"1:c1", "2:c3", "3:c4"}},
+        {"subject",
+         Level::Subject,
+         {{{"物理", "周老师", "100"}, {"化学", "吴老师", "100"}}},
+         {"1:Math", "2:物理", "3:化学"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        build();
+        for (const auto& entries : c.added) {
+            addRow(c.mode, entries[0], entries[1], entries[2]);
+        }
+        const bool hasNext = c.mode != Level::Subject;
+        if (hasNext) {
+            view.selectItem(c.mode, 2);
+            addRow(static_cast<Level>(at(c.mode) + 1), "n1", "下一级", "1");
+        }
+        view.selectItem(c.mode, 1); // the second item has no rows to its right
+        view.answers = {true};
+        view.focus.clear();
+        editor->remove(c.mode);
+        EXPECT_EQ(codes(c.mode), c.codesAfter);
+        EXPECT_EQ(view.selection[at(c.mode)], 1);
+        EXPECT_EQ(view.focus, std::vector<std::string>{"list " + std::to_string(at(c.mode) + 1)});
+        if (hasNext) {
+            const Level next = static_cast<Level>(at(c.mode) + 1);
+            EXPECT_EQ(codes(next), std::vector<std::string>{"1:n1"}) << "the rows of the newly selected item";
+            EXPECT_EQ(view.selection[at(next)], std::nullopt);
+            // The table to the right is filtered on the selected item: a fresh fill lists the same rows.
+            editor->fillList(next);
+            EXPECT_EQ(codes(next), std::vector<std::string>{"1:n1"});
+        }
+    }
+}
+
 TEST_F(Editor, DeletingTheOnlyItemLeavesTheListEmptyWithoutSelection) {
     view.selectItem(Level::Class, 1); // c2: no subjects
     addRow(Level::Subject, "历史", "钱老师", "100");
@@ -624,6 +681,46 @@ TEST_F(LockedCatalogue, AnotherProgramsWriteLockFailsThePostAndNothingIsListed) 
     unlock();
     editor->add(Level::Class);
     EXPECT_EQ(codes(Level::Class), (std::vector<std::string>{"1:c1", "2:c2", "3:c9"}));
+}
+
+TEST_F(LockedCatalogue, EditsSayTheFileIsInUseAndChangeNothing) {
+    const struct {
+        const char* name;
+        Level mode;
+        int select; // -1: nothing to select
+        const char* operation;
+    } cases[] = {
+        {"add school", Level::School, -1, "add"},        {"save grade", Level::Grade, 1, "save"},
+        {"save subject", Level::Subject, 0, "save"},     {"delete class", Level::Class, 1, "delete"},
+        {"delete subject", Level::Subject, 1, "delete"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        build();
+        if (c.select >= 0) {
+            view.selectItem(c.mode, c.select);
+        }
+        type({"n9", "名称", "5"});
+        view.answers = {true};
+        const Snapshot before = snapshot();
+        lock("BEGIN EXCLUSIVE; UPDATE XXTable SET XXMC = XXMC || '*'");
+        const std::string operation = c.operation;
+        try {
+            operation == "add"    ? editor->add(c.mode)
+            : operation == "save" ? editor->save(c.mode)
+                                  : editor->remove(c.mode);
+            ADD_FAILURE() << "no failure";
+        } catch (const common::Failure& failure) {
+            EXPECT_EQ(std::string(failure.what()), messages::catalogueInUse(dir->file("Data.mdb")));
+        }
+        EXPECT_EQ(view.lists, before.lists);
+        EXPECT_EQ(view.selection, before.selection);
+        unlock();
+        EXPECT_TRUE(snapshot() == before) << "nothing stored, nothing shown differently";
+        // The table still stands for the list: a fresh fill gives the same items.
+        editor->fillList(c.mode);
+        EXPECT_EQ(view.lists[at(c.mode)], before.lists[at(c.mode)]);
+    }
 }
 
 TEST_F(LockedCatalogue, ExclusiveLockDuringTheCascadeDropsTheSelectionAndKeepsTheListsRight) {

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <set>
 #include <stdexcept>
 
@@ -70,7 +71,7 @@ std::vector<std::string_view> splitFieldNames(std::string_view names) {
 }
 
 // The checks made before SQLite is given the file, so that a foreign file is never touched.
-Database openCheckedFile(const std::string& path) {
+Database openCheckedFile(const std::string& path, std::chrono::milliseconds busyTimeout) {
     std::error_code error;
     const std::filesystem::file_status status = std::filesystem::status(path, error);
     if (!std::filesystem::exists(status)) {
@@ -96,7 +97,7 @@ Database openCheckedFile(const std::string& path) {
     if (size > 0 && (size < 16 || std::memcmp(head.data(), "SQLite format 3", 16) != 0)) {
         throw common::Failure(messages::catalogueNotSqlite(path));
     }
-    return Database::openExisting(path);
+    return Database::openExisting(path, busyTimeout);
 }
 
 void checkTables(Database& db, const std::string& path) {
@@ -107,6 +108,9 @@ void checkTables(Database& db, const std::string& path) {
             while (info.step()) {
                 columns.insert(common::asciiLower(textOf(info.column(1))));
             }
+        } catch (const DatabaseInUse&) {
+            // A healthy file that another program keeps locked: it says so, and nothing else.
+            throw;
         } catch (const common::Failure&) {
             throw common::Failure(messages::catalogueNotSqlite(path));
         }
@@ -131,7 +135,20 @@ std::int64_t FieldValue::asInteger() const {
     if (const auto number = integerOf(m_value)) {
         return *number;
     }
+    if (m_origin) {
+        throw common::Failure(
+            messages::catalogueValueInvalid(m_origin->table, m_origin->field, m_origin->rowCode, textOf(m_value)));
+    }
     throw common::Failure(messages::catalogueOperationFailed(messages::notAnInteger(textOf(m_value))));
+}
+
+std::optional<std::int32_t> FieldValue::toInt32() const {
+    const auto number = integerOf(m_value);
+    if (!number || *number < std::numeric_limits<std::int32_t>::min() ||
+        *number > std::numeric_limits<std::int32_t>::max()) {
+        return std::nullopt;
+    }
+    return static_cast<std::int32_t>(*number);
 }
 
 // ---- Query
@@ -367,13 +384,12 @@ int Table::recordCount() const {
 
 FieldValue Table::fieldByName(std::string_view name) const {
     const std::size_t index = fieldIndex(name);
-    if (m_state != State::Browse) {
-        return FieldValue(m_buffer[index]);
-    }
-    if (eof()) {
+    if (m_state == State::Browse && eof()) {
         throw std::logic_error(std::string(m_def.name) + ": no current row");
     }
-    return FieldValue(m_rows[m_current][index]);
+    const std::vector<Value>& row = m_state != State::Browse ? m_buffer : m_rows[m_current];
+    return FieldValue(row[index],
+                      FieldOrigin{m_def.name, m_def.fields[index].name, textOf(row[fieldIndex(m_def.codeField())])});
 }
 
 void Table::setFieldValue(std::string_view name, Value value) {
@@ -532,8 +548,8 @@ std::int64_t appendRow(Table& table, std::initializer_list<std::pair<const char*
 
 // ---- TDM
 
-TDM::TDM(const std::string& path)
-    : m_path(std::filesystem::absolute(path).string()), m_db(openCheckedFile(m_path)), m_query(m_db),
+TDM::TDM(const std::string& path, std::chrono::milliseconds busyTimeout)
+    : m_path(std::filesystem::absolute(path).string()), m_db(openCheckedFile(m_path, busyTimeout)), m_query(m_db),
       m_schools(m_db, schoolTableDef()), m_grades(m_db, gradeTableDef()), m_classes(m_db, classTableDef()),
       m_subjects(m_db, subjectTableDef()) {
     checkTables(m_db, m_path);

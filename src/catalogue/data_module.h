@@ -3,6 +3,7 @@
 #include "database.h"
 #include "schema.h"
 
+#include <chrono>
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
@@ -13,17 +14,30 @@
 
 namespace catalogue {
 
+// Where a field value was read: the table, the field and the row's code (see TableDef::codeField).
+struct FieldOrigin {
+    std::string table;
+    std::string field;
+    std::string rowCode;
+};
+
 // A field read from a row: a whole number, a text, or nothing.
 class FieldValue {
 public:
     explicit FieldValue(Value value) : m_value(std::move(value)) {}
+    FieldValue(Value value, FieldOrigin origin) : m_value(std::move(value)), m_origin(std::move(origin)) {}
     // Numbers as decimal text, nothing as the empty text.
     std::string asString() const;
-    // Texts converted as whole numbers (common::Failure when they are none), nothing as 0.
+    // Texts converted as whole numbers, nothing as 0. A value that is no whole number is
+    // common::Failure; its text names the table, field and row when the value knows its origin.
     std::int64_t asInteger() const;
+    // The value as a whole number within the 32-bit range (nothing as 0); nullopt for anything else:
+    // a text that does not convert, a number beyond the range, a fraction kept as text.
+    std::optional<std::int32_t> toInt32() const;
 
 private:
     Value m_value;
+    std::optional<FieldOrigin> m_origin;
 };
 
 // The reusable parameterised query of the data module. It is used in one order: close; clear the
@@ -89,8 +103,9 @@ public:
     int recNo() const;
     int recordCount() const;
 
-    // A field of the current row (of the row being appended or edited, in those states). Throws
-    // std::logic_error for an unknown field name or when there is no current row.
+    // A field of the current row (of the row being appended or edited, in those states), knowing
+    // its table, field and row code. Throws std::logic_error for an unknown field name or when there
+    // is no current row.
     FieldValue fieldByName(std::string_view name) const;
     // Sets a field of the row being appended or edited.
     void setFieldValue(std::string_view name, Value value);
@@ -146,8 +161,10 @@ public:
     // Opens the existing catalogue file `path` read-write and checks it: it must exist, must not be
     // a legacy Access database, must be an SQLite database and must hold the four tables with all
     // their fields. Throws common::Failure with a text naming the file and the problem; nothing is
-    // written to a file that fails a check.
-    explicit TDM(const std::string& path = "Data.mdb");
+    // written to a file that fails a check. A file another program keeps locked for longer than
+    // `busyTimeout` is DatabaseInUse ("in use, try again"), never taken for a foreign or damaged
+    // file; the connection keeps that wait for every later read and write.
+    explicit TDM(const std::string& path = "Data.mdb", std::chrono::milliseconds busyTimeout = kDefaultBusyTimeout);
 
     Database& connection() { return m_db; }
     catalogue::Query& Query() { return m_query; }

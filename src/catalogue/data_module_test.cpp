@@ -4,12 +4,17 @@
 #include "statements.h"
 
 #include "common/errors.h"
+#include "common/messages.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <chrono>
 #include <filesystem>
+#include <future>
+#include <limits>
+#include <thread>
 
 namespace catalogue {
 namespace {
@@ -17,6 +22,10 @@ namespace {
 using testing_support::readFile;
 using testing_support::TempDir;
 using testing_support::writeFile;
+using namespace std::chrono_literals;
+
+// Short enough to keep the tests quick, long enough for SQLite to try more than once.
+constexpr std::chrono::milliseconds kShortBusyTimeout = 100ms;
 
 std::vector<std::string> column(Table& table, const char* field) {
     std::vector<std::string> values;
@@ -205,7 +214,7 @@ TEST_F(Catalogue, QueryDeliversFieldsByName) {
 }
 
 TEST_F(Catalogue, LockedFileFailsThePostAndLeavesTheRowsAsTheyWere) {
-    TDM dm(path);
+    TDM dm(path, kShortBusyTimeout);
     appendRow(dm.XXTable(), {{"XXBH", std::string("01")}, {"XXMC", std::string("一中")}});
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
@@ -219,17 +228,158 @@ TEST_F(Catalogue, LockedFileFailsThePostAndLeavesTheRowsAsTheyWere) {
         schools.post();
         FAIL() << "no exception";
     } catch (const common::Failure& e) {
-        EXPECT_NE(std::string(e.what()).find("锁定"), std::string::npos) << e.what();
+        EXPECT_EQ(std::string(e.what()), messages::catalogueInUse(path));
     }
     EXPECT_EQ(column(schools, "XXBH"), (std::vector<std::string>{"01"}));
     schools.first();
-    EXPECT_THROW(schools.deleteRecord(), common::Failure);
+    try {
+        schools.deleteRecord();
+        FAIL() << "no exception";
+    } catch (const common::Failure& e) {
+        EXPECT_EQ(std::string(e.what()), messages::catalogueInUse(path));
+    }
     EXPECT_EQ(column(schools, "XXBH"), (std::vector<std::string>{"01"}));
 
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
     appendRow(schools, {{"XXBH", std::string("02")}, {"XXMC", std::string("二中")}});
     EXPECT_EQ(column(schools, "XXBH"), (std::vector<std::string>{"01", "02"})) << "usable again after the lock";
+}
+
+// Another program's lock at start-up: the statements it ran on its own connection.
+struct LockCase {
+    const char* name;
+    const char* statements;
+    std::vector<std::string> codesAfter; // the schools once the other program has let go
+};
+
+void PrintTo(const LockCase& c, std::ostream* os) { *os << c.name; }
+
+class LockedAtStart : public Catalogue, public ::testing::WithParamInterface<LockCase> {};
+
+TEST_P(LockedAtStart, SaysTheFileIsInUseAndLeavesItAsItWas) {
+    {
+        TDM dm(path);
+        appendRow(dm.XXTable(), {{"XXBH", std::string("01")}, {"XXMC", std::string("一中")}});
+    }
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, GetParam().statements, nullptr, nullptr, nullptr), SQLITE_OK);
+    const std::string before = readFile(path);
+    try {
+        TDM dm(path, kShortBusyTimeout);
+        ADD_FAILURE() << "opened";
+    } catch (const common::Failure& e) {
+        EXPECT_EQ(std::string(e.what()), messages::catalogueInUse(path));
+    }
+    EXPECT_EQ(readFile(path), before) << "the locked file is not touched";
+    sqlite3_close(other); // ends the other program's transaction and its lock
+    TDM dm(path, kShortBusyTimeout);
+    EXPECT_EQ(column(dm.XXTable(), "XXBH"), GetParam().codesAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Catalogue, LockedAtStart,
+    ::testing::Values(
+        LockCase{"Transaction", "BEGIN EXCLUSIVE; INSERT INTO XXTable (XXBH, XXMC) VALUES ('09', 'x')", {"01"}},
+        LockCase{"LockingMode",
+                 "PRAGMA locking_mode = EXCLUSIVE; INSERT INTO XXTable (XXBH, XXMC) VALUES ('09', 'x')",
+                 {"01", "09"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Catalogue, StartWaitsForALockThatGoesWithinAFewSeconds) {
+    std::promise<void> locked;
+    std::thread holder([this, &locked] {
+        sqlite3* other = nullptr;
+        sqlite3_open(path.c_str(), &other);
+        sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+        locked.set_value();
+        std::this_thread::sleep_for(1500ms);
+        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+    });
+    locked.get_future().wait();
+    try {
+        TDM dm(path);
+        EXPECT_EQ(dm.XXTable().recordCount(), 0);
+    } catch (const common::Failure& e) {
+        ADD_FAILURE() << e.what();
+    }
+    holder.join();
+}
+
+// What a REAL of the file becomes when it is read: a whole number within 64 bits converts, anything
+// else keeps SQLite's text of it rather than being truncated or overflowing.
+TEST_F(Catalogue, StoredRealsAreReadWithoutTruncation) {
+    TDM dm(path);
+    const struct {
+        const char* expression;
+        Value value;
+    } cases[] = {
+        {"7.0", std::int64_t{7}},
+        {"-0.0", std::int64_t{0}},
+        {"-9223372036854775808.0", std::numeric_limits<std::int64_t>::min()},
+        {"2.5", std::string("2.5")},
+        {"-2147483648.5", std::string("-2147483648.5")},
+        {"1e300", std::string("1.0e+300")},
+        {"-1e19", std::string("-1.0e+19")},
+        {"9223372036854775808.0", std::string("9.22337203685478e+18")},
+        {"9e999", std::string("Inf")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expression);
+        Statement statement = dm.connection().prepare(std::string("SELECT ") + c.expression);
+        ASSERT_TRUE(statement.step());
+        EXPECT_EQ(statement.column(0), c.value);
+    }
+}
+
+// A stored number that does not convert names its table, field and row.
+TEST_F(Catalogue, NumberThatDoesNotConvertNamesTableFieldAndRow) {
+    TDM dm(path);
+    const auto s = appendRow(dm.XXTable(), {{"XXBH", std::string("a1")}, {"XXMC", std::string("甲")}});
+    const auto g = appendRow(dm.NJTable(), {{"XXID", s}, {"NJBH", std::string("g1")}, {"NJMC", std::string("初一")}});
+    const auto c = appendRow(dm.BJTable(), {{"XXID", s},
+                                            {"NJID", g},
+                                            {"BJBH", std::string("c1")},
+                                            {"BJMC", std::string("一班")},
+                                            {"CPRS", std::int64_t{40}}});
+    appendRow(dm.BKTable(), {{"XXID", s},
+                             {"NJID", g},
+                             {"BJID", c},
+                             {"KMMC", std::string("English")},
+                             {"RKJS", std::string("李")},
+                             {"KMZF", std::int64_t{150}}});
+    struct Case {
+        const char* name;
+        const char* update;
+        Table& (TDM::*table)();
+        const char* field;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"text participation count", "UPDATE BJTable SET CPRS = 'abc'", &TDM::BJTable, "CPRS",
+         messages::catalogueValueInvalid("BJTable", "CPRS", "c1", "abc")},
+        {"fraction in full marks", "UPDATE BKTable SET KMZF = 2.5", &TDM::BKTable, "KMZF",
+         messages::catalogueValueInvalid("BKTable", "KMZF", "English", "2.5")},
+        {"huge real in full marks", "UPDATE BKTable SET KMZF = 1e300", &TDM::BKTable, "KMZF",
+         messages::catalogueValueInvalid("BKTable", "KMZF", "English", "1.0e+300")},
+        {"text school key of a grade", "UPDATE NJTable SET XXID = 'x1'", &TDM::NJTable, "XXID",
+         messages::catalogueValueInvalid("NJTable", "XXID", "g1", "x1")},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        dm.connection().exec(k.update);
+        Table& table = (dm.*k.table)();
+        table.close();
+        table.open();
+        try {
+            table.fieldByName(k.field).asInteger();
+            ADD_FAILURE() << "converted";
+        } catch (const common::Failure& e) {
+            EXPECT_EQ(std::string(e.what()), k.expected);
+        }
+    }
 }
 
 TEST_F(Catalogue, ReadOnlyConnectionFailsWithAClearText) {

@@ -27,6 +27,15 @@ struct TableDef {
     const char* name;
     std::vector<FieldDef> fields;
     const char* key() const { return fields.front().name; }
+    // The field that names a row to the user: the first text field (XXBH, NJBH, BJBH, KMMC).
+    const char* codeField() const {
+        for (const FieldDef& field : fields) {
+            if (field.type == FieldType::Text) {
+                return field.name;
+            }
+        }
+        return key();
+    }
 };
 
 const TableDef& schoolTableDef();  // XXTable

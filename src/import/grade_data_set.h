@@ -117,6 +117,10 @@ struct GradeDataSet {
     // 合格评估得分, 优生人数, 优生优生率, 优生评估得分, 评估综合得分, 评估综合位次.
     Table ClassEvalArray;
 
+    // The score workbook the grade was imported from, as its path was given; empty for a data set
+    // built from a sheet in memory. No report may be saved over it.
+    std::string SourceWorkbook;
+
     std::string GradeCode;
     std::string GradeName;
     std::int32_t ClassCount = 0;

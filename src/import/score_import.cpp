@@ -67,7 +67,14 @@ Table snapshot(catalogue::Query& query, const char* statement, const catalogue::
             const catalogue::FieldDef& field = def.fields[static_cast<std::size_t>(column - 1)];
             const catalogue::FieldValue value = query.fieldByName(field.name);
             if (field.type == catalogue::FieldType::Integer) {
-                table.at(row, column) = value.asInteger();
+                // Keys, counts and full marks are 32-bit whole numbers; anything else stored there (a
+                // fraction, a text, a number beyond the range) is refused before it is summed.
+                const std::optional<std::int32_t> number = value.toInt32();
+                if (!number) {
+                    throw common::Failure(messages::catalogueValueInvalid(
+                        def.name, field.name, query.fieldByName(def.codeField()).asString(), value.asString()));
+                }
+                table.at(row, column) = std::int64_t{*number};
             } else {
                 table.at(row, column) = value.asString();
             }
@@ -114,7 +121,8 @@ ScoreSheet readScoreSheet(const spreadsheet::Worksheet& sheet) {
     for (int row = 2; row <= students + 1; ++row) {
         for (int column = 3; column <= subjects + 2; ++column) {
             const double score = scoreOf(sheet.cell(row, column));
-            if (score < kLowestScore || score > kHighestScore) {
+            // Written so that NaN, which compares false with everything, is out of range too.
+            if (!(score >= kLowestScore && score <= kHighestScore)) {
                 throw common::Warning(messages::badScore(row, column));
             }
             result.scores.push_back(score);
@@ -256,7 +264,9 @@ GradeDataSet BuildGradeDataSet(catalogue::TDM& dm, const ScoreSheet& sheet, comm
 
 GradeDataSet importScores(const std::string& path, catalogue::TDM& dm, common::Progress& progress) {
     const ScoreSheet sheet = readScoreSheet(spreadsheet::Worksheet::open(path));
-    return BuildGradeDataSet(dm, sheet, progress);
+    GradeDataSet data = BuildGradeDataSet(dm, sheet, progress);
+    data.SourceWorkbook = path;
+    return data;
 }
 
 void SortStudentsByTotal(GradeDataSet& data, common::Progress& progress) {

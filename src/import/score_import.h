@@ -53,8 +53,8 @@ ScoreSheet readScoreSheet(const spreadsheet::Worksheet& sheet);
 GradeDataSet BuildGradeDataSet(catalogue::TDM& dm, const ScoreSheet& sheet, common::Progress& progress);
 
 // The whole import of a score workbook: opens it (the reader's refusals are common::Refusal),
-// reads and checks it (readScoreSheet) and builds the data set (BuildGradeDataSet). The workbook is
-// closed again in every case.
+// reads and checks it (readScoreSheet) and builds the data set (BuildGradeDataSet), which remembers
+// `path` as its SourceWorkbook. The workbook is closed again in every case.
 GradeDataSet importScores(const std::string& path, catalogue::TDM& dm, common::Progress& progress);
 
 // Recomputes every student's total (the sum of its scores in column order) and puts the student

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <limits>
 
 namespace scores {
 namespace {
@@ -295,6 +296,42 @@ TEST(ImportScores, ReadsNamesScoresAndCodesFromTheWorkbook) {
     EXPECT_EQ(students.number(2, 3), 88.25);
     EXPECT_EQ(students.number(2, 4), 0.3) << "a number is read as its 15-digit text";
     EXPECT_EQ(data.ClassSumArray.integer(1, 2), 1);
+}
+
+TEST(ImportScores, ANumberCellHoldingNaNIsOutOfRange) {
+    // Our writer stores no NaN, so the workbook holds a marker number whose eight bytes are then
+    // overwritten with a quiet NaN, as some programs write for a failed computation.
+    testing_support::TempDir dir;
+    const std::string path = dir.file("scores.xls");
+    constexpr double kMarker = 123.456789;
+    testing_support::writeWorkbook(path, {{txt("考号"), txt("姓名"), txt("语文"), txt("数学")},
+                                          {txt("010201001"), txt("甲"), num(90), num(80)},
+                                          {txt("010201002"), txt("乙"), num(70), num(kMarker)}});
+    std::string file = testing_support::readFile(path);
+    const std::string marker(reinterpret_cast<const char*>(&kMarker), sizeof kMarker);
+    const std::size_t at = file.find(marker);
+    ASSERT_NE(at, std::string::npos);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    file.replace(at, sizeof nan, std::string(reinterpret_cast<const char*>(&nan), sizeof nan));
+    testing_support::writeFile(path, file);
+    CatalogueBuilder catalogue;
+    RecordingProgress progress;
+    try {
+        importScores(path, catalogue.dm(), progress);
+        ADD_FAILURE() << "imported";
+    } catch (const common::Warning& e) {
+        EXPECT_STREQ(e.what(), "对不起，第3行第4列数据错误，不能导入！");
+    }
+    EXPECT_EQ(progress.resets, 0);
+}
+
+TEST(ImportScores, TheDataSetRemembersItsScoreWorkbook) {
+    testing_support::TempDir dir;
+    const std::string path = dir.file("scores.xls");
+    testing_support::writeWorkbook(path, {{txt("考号"), txt("姓名"), txt("语文")}, {txt("010201001"), txt("甲"), num(90)}});
+    CatalogueBuilder catalogue;
+    RecordingProgress progress;
+    EXPECT_EQ(importScores(path, catalogue.dm(), progress).SourceWorkbook, path);
 }
 
 TEST(ImportScores, AWorkbookTheReaderRefusesIsARefusal) {
