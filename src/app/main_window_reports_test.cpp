@@ -148,6 +148,26 @@ TEST_F(ReportsWindow, ExportsCheckFirstThenAskForTheFileAndSave) {
     EXPECT_EQ(bar()->value(), bar()->maximum()) << "a cancelled export leaves the bar alone";
 }
 
+TEST_F(ReportsWindow, NoReportReplacesTheScoreWorkbookAndTheStudentReportTakesAnyParticipationText) {
+    importWorkbook("good.xls");
+    const std::string scores = testing_support::readFile(dir.file("good.xls"));
+    dialogs.shown.clear();
+    dialogs.fileNames.push_back(dir.file("good"));
+    click("EBJBtn");
+    EXPECT_EQ(dialogs.shown.back(), "出错:不能把报表保存为“" + dir.file("good.xls") +
+                                        "”：它是当前导入的成绩工作簿，请换一个文件名");
+    EXPECT_EQ(testing_support::readFile(dir.file("good.xls")), scores);
+
+    clickRow(1, 0);
+    clickRow(2, 0);
+    clickRow(3, 0);
+    control<QLineEdit>("Edit21")->setText(QStringLiteral("5x"));
+    dialogs.shown.clear();
+    dialogs.fileNames.push_back(dir.file("student.xls"));
+    click("EXSBtn");
+    EXPECT_EQ(dialogs.shown.back(), "信息:学生成绩表导出成功！") << "the student report uses no participation count";
+}
+
 TEST_F(ReportsWindow, StudentReportOfTheSelectedClassAlsoWithoutSchoolAndGradeSelection) {
     importWorkbook("good.xls");
     clickRow(1, 0);

@@ -69,6 +69,23 @@ QString qtFileFilter(std::string_view filter) {
     return filters.join(QStringLiteral(";;"));
 }
 
+std::unique_ptr<QFileDialog> makeSaveDialog(std::string_view filter, const std::string& fileName, QWidget* parent) {
+    auto dialog = std::make_unique<QFileDialog>(parent, QString(), QString(), qtFileFilter(filter));
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    // "Description|*.xls|..." : the extension of the first pattern.
+    const QStringList parts = toQString(filter).split(QLatin1Char('|'));
+    if (parts.size() > 1) {
+        const QString pattern = parts[1].split(QLatin1Char(';')).front();
+        const qsizetype dot = pattern.lastIndexOf(QLatin1Char('.'));
+        if (dot >= 0 && !pattern.endsWith(QLatin1Char('*'))) {
+            dialog->setDefaultSuffix(pattern.mid(dot + 1));
+        }
+    }
+    dialog->selectFile(toQString(fileName));
+    return dialog;
+}
+
 int QtDialogs::show(BoxKind kind, const std::string& text) {
     const std::unique_ptr<QMessageBox> box = makeMessageBox(kind, text, m_parent);
     box->exec();
@@ -103,7 +120,11 @@ std::optional<std::string> QtDialogs::openFileName(const std::string& filter) {
 }
 
 std::optional<std::string> QtDialogs::saveFileName(const std::string& filter, const std::string& fileName) {
-    const QString name = QFileDialog::getSaveFileName(m_parent, QString(), toQString(fileName), qtFileFilter(filter));
+    const std::unique_ptr<QFileDialog> dialog = makeSaveDialog(filter, fileName, m_parent);
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) {
+        return std::nullopt;
+    }
+    const QString name = dialog->selectedFiles().front();
     if (name.isEmpty()) {
         return std::nullopt;
     }

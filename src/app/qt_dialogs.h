@@ -2,6 +2,7 @@
 
 #include "dialogs.h"
 
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QPointer>
 
@@ -17,6 +18,11 @@ std::unique_ptr<QMessageBox> makeMessageBox(BoxKind kind, const std::string& tex
 
 // "Description(*.xls)|*.xls|Other|*.txt" as a Qt name filter ("Description(*.xls);;Other (*.txt)").
 QString qtFileFilter(std::string_view filter);
+
+// The save dialog for `filter`, offering `fileName`. Its default suffix is the first pattern's
+// extension ("xls"), so a name typed or accepted without an extension is given one before the
+// dialog checks for an existing file: replacing one is asked the same way whichever name is given.
+std::unique_ptr<QFileDialog> makeSaveDialog(std::string_view filter, const std::string& fileName, QWidget* parent);
 
 // Dialogs shown with Qt's message boxes and file dialogs, modal to the parent widget.
 class QtDialogs final : public Dialogs {

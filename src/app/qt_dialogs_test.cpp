@@ -4,7 +4,11 @@
 
 #include "common/messages.h"
 
+#include "support/temp_dir.h"
+
+#include <QApplication>
 #include <QPushButton>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -45,6 +49,52 @@ TEST(QtDialogs, EachKindHasItsCaptionIconAndButtons) {
 TEST(QtDialogs, FiltersBecomeQtNameFilters) {
     EXPECT_EQ(qtFileFilter(messages::kOpenScoresFilter), QStringLiteral("Microsoft Excel 成绩工作簿(*.xls)"));
     EXPECT_EQ(qtFileFilter("文本|*.txt;*.csv|所有文件(*.*)|*.*"), QStringLiteral("文本 (*.txt;*.csv);;所有文件(*.*)"));
+}
+
+// Accepts the save dialog as if its OK button were clicked, answering the replace question (if one is
+// asked) with `replace`; returns whether a question was asked.
+bool acceptAnswering(QFileDialog& dialog, bool replace) {
+    bool asked = false;
+    QTimer::singleShot(0, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            asked = true;
+            box->button(replace ? QMessageBox::Yes : QMessageBox::No)->click();
+        }
+    });
+    static_cast<QDialog&>(dialog).accept(); // QFileDialog::accept, which checks the name
+    return asked;
+}
+
+TEST(QtDialogs, ReplacingAnExistingReportIsAskedWithOrWithoutTheExtension) {
+    const testing_support::TempDir dir;
+    testing_support::writeFile(dir.file("初二班级评估表.xls"), "older report");
+    for (const char* offered : {"初二班级评估表", "初二班级评估表.xls"}) {
+        for (const bool replace : {false, true}) {
+            SCOPED_TRACE(std::string(offered) + (replace ? ", replaced" : ", kept"));
+            const auto dialog = makeSaveDialog(messages::kSaveReportFilter, dir.file(offered), nullptr);
+            dialog->setOption(QFileDialog::DontUseNativeDialog);
+            dialog->open();
+            EXPECT_TRUE(acceptAnswering(*dialog, replace)) << "the replace question is asked";
+            EXPECT_EQ(dialog->result() == QDialog::Accepted, replace);
+            if (replace) {
+                ASSERT_EQ(dialog->selectedFiles().size(), 1);
+                EXPECT_EQ(dialog->selectedFiles().front().toStdString(), dir.file("初二班级评估表.xls"));
+            }
+            dialog->close();
+        }
+    }
+    EXPECT_EQ(testing_support::readFile(dir.file("初二班级评估表.xls")), "older report");
+}
+
+TEST(QtDialogs, ANewNameIsAcceptedWithTheDefaultExtension) {
+    const testing_support::TempDir dir;
+    const auto dialog = makeSaveDialog(messages::kSaveReportFilter, dir.file("初二教师评估表"), nullptr);
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->open();
+    EXPECT_FALSE(acceptAnswering(*dialog, false)) << "no question for a new file";
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    ASSERT_EQ(dialog->selectedFiles().size(), 1);
+    EXPECT_EQ(dialog->selectedFiles().front().toStdString(), dir.file("初二教师评估表.xls"));
 }
 
 TEST(ScriptedDialogs, RecordsEveryBoxAndAnswersFromItsQueues) {

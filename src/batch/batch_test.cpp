@@ -86,6 +86,14 @@ TEST_F(Batch, ExitStatusesForRefusalsErrorsAndUsage) {
          "对不起，请先输入参评人数定义参数！"},
         {"percentage no number", {"--scores", workbook, "--db", db, "--percent", "9x", "--class-report", file("c.xls")},
          1, "'9x' 不是一个有效的整形值"},
+        {"the score workbook as a report", {"--scores", workbook, "--db", db, "--class-report", workbook}, 1,
+         "它是当前导入的成绩工作簿"},
+        {"the score workbook without its extension",
+         {"--scores", workbook, "--db", db, "--teacher-report", file("scores")}, 1, "它是当前导入的成绩工作簿"},
+        {"an empty report name", {"--scores", workbook, "--db", db, "--class-report", ""}, 1, "没有指明文件"},
+        {"a folder as report name",
+         {"--scores", workbook, "--db", db, "--teacher-report", catalogue.dir().path().string() + "/"}, 1,
+         "没有指明文件"},
         {"class not in the catalogue",
          {"--scores", workbook, "--db", db, "--student-report", "010209=" + file("s.xls")}, 1, "010209"},
     };
@@ -99,6 +107,8 @@ TEST_F(Batch, ExitStatusesForRefusalsErrorsAndUsage) {
     }
     EXPECT_FALSE(std::filesystem::exists(file("c.xls")));
     EXPECT_FALSE(std::filesystem::exists(file("s.xls")));
+    EXPECT_FALSE(std::filesystem::exists(file(".xls"))) << "no hidden file named after the extension";
+    EXPECT_EQ(spreadsheet::Worksheet::open(workbook).text(1, 1), "考号") << "the score workbook is as it was";
 }
 
 TEST_F(Batch, HelpExplainsEveryOptionInBothLanguages) {

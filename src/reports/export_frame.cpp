@@ -8,6 +8,9 @@
 #include "common/messages.h"
 #include "spreadsheet/sheet.h"
 
+#include <filesystem>
+#include <system_error>
+
 namespace reports {
 
 namespace {
@@ -29,13 +32,34 @@ FrameValues frameValues(ReportKind kind) {
     return {messages::kTeacherReportName, messages::kTeacherReportSaved};
 }
 
+// Refuses a chosen report name that names no file, or whose file is the score workbook of the
+// import (however either path is written: relative, absolute, through a link).
+void checkTarget(const std::string& chosen, const scores::GradeDataSet& data) {
+    const std::filesystem::path name(chosen);
+    const std::filesystem::path file = name.filename();
+    if (file.empty() || file == "." || file == "..") {
+        throw common::Refusal(messages::reportNameWithoutFile(chosen));
+    }
+    const std::string target = spreadsheet::workbookFileName(chosen);
+    std::error_code error;
+    if (!data.SourceWorkbook.empty() && std::filesystem::equivalent(target, data.SourceWorkbook, error)) {
+        throw common::Refusal(messages::reportIsScoreWorkbook(target));
+    }
+}
+
 } // namespace
 
 void exportReport(ReportKind kind, scores::GradeDataSet* data, ExportHost& host) {
     if (data == nullptr) {
         throw common::Warning(messages::kImportFirst);
     }
-    const ParticipationRule rule = CheckParticipationParameters(host.participationInput());
+    // The student score report uses no participation count: it only asks for filled-in boxes.
+    ParticipationRule rule;
+    if (kind == ReportKind::Student) {
+        CheckParticipationFilled(host.participationInput());
+    } else {
+        rule = CheckParticipationParameters(host.participationInput());
+    }
     std::optional<SelectedClass> selected;
     if (kind == ReportKind::Student) {
         selected = host.selectedClass();
@@ -52,6 +76,7 @@ void exportReport(ReportKind kind, scores::GradeDataSet* data, ExportHost& host)
     if (!path) {
         return;
     }
+    checkTarget(*path, *data);
 
     common::Progress& progress = host.progress();
     progress.reset(kind == ReportKind::Student ? 6 : data->ClassCount + 4);

@@ -31,11 +31,14 @@ public:
 
 // One export from the checks to the saved workbook:
 // 1. no imported grade (`data` null): common::Warning "对不起，请先导入年级成绩数据！";
-// 2. the participation parameters (CheckParticipationParameters: common::Warning or common::Refusal);
+// 2. the participation parameters (CheckParticipationParameters: common::Warning or common::Refusal;
+//    the student report, which uses none, only CheckParticipationFilled);
 // 3. the student report only: no selected class gives common::Warning
 //    "对不起，请先在班级列表中选择相应的班级！";
 // 4. the file name, offered as school + grade + class name + "学生成绩表", or GradeName + "班级评估表" /
-//    "教师评估表"; a cancelled choice ends the export without a word;
+//    "教师评估表"; a cancelled choice ends the export without a word; a name that names no file
+//    (empty, or a folder followed by a separator) or whose file is the data set's SourceWorkbook is
+//    common::Refusal, before anything is written;
 // 5. the progress bar reset to 6 (student report) or ClassCount + 4, the sheet named "学生成绩表" or
 //    GradeName + the report name, one step, the report body, the grid over rows 2 to the last row
 //    and columns 1 to the last column in font size 9, one step, A1 selected;

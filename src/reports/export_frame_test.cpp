@@ -97,6 +97,67 @@ TEST_F(ExportFrame, ChecksComeBeforeTheFileDialogInTheirOrder) {
     }
 }
 
+TEST_F(ExportFrame, TheStudentReportLooksOnlyForFilledInBoxes) {
+    for (const char* pasted : {"5x", "99999999999"}) {
+        SCOPED_TRACE(pasted);
+        host.input.percentage = pasted;
+        host.messages.clear();
+        exportReport(ReportKind::Student, &data, host);
+        EXPECT_EQ(host.messages, (std::vector<std::string>{"学生成绩表导出成功！"}));
+        EXPECT_EQ(spreadsheet::Worksheet::open(*host.fileName).text(1, 1), "一中初二一班学生成绩表");
+        try {
+            exportReport(ReportKind::Class, &data, host);
+            ADD_FAILURE() << "the class report takes no such value";
+        } catch (const common::Refusal& e) {
+            EXPECT_EQ(e.what(), "'" + std::string(pasted) + "' 不是一个有效的整形值");
+        }
+    }
+}
+
+TEST_F(ExportFrame, ANameWithoutAFileOrTheScoreWorkbookIsRefusedBeforeAnythingIsWritten) {
+    data.SourceWorkbook = dir.file("scores.xls");
+    testing_support::writeFile(data.SourceWorkbook, "score workbook");
+    std::filesystem::create_directory(dir.path() / "sub");
+    std::filesystem::create_symlink(data.SourceWorkbook, dir.path() / "link.xls");
+    struct Case {
+        const char* name;
+        std::string chosen;
+        std::string message;
+    };
+    const auto withoutFile = [](const std::string& chosen) {
+        return "报表文件名“" + chosen + "”没有指明文件，请输入一个文件名";
+    };
+    const auto isScores = [](const std::string& target) {
+        return "不能把报表保存为“" + target + "”：它是当前导入的成绩工作簿，请换一个文件名";
+    };
+    const std::string folder = dir.path().string() + "/";
+    const Case cases[] = {
+        {"empty name", "", withoutFile("")},
+        {"folder and separator", folder, withoutFile(folder)},
+        {"folder and a dot", folder + ".", withoutFile(folder + ".")},
+        {"the score workbook", data.SourceWorkbook, isScores(data.SourceWorkbook)},
+        {"the score workbook without extension", folder + "scores", isScores(folder + "scores.xls")},
+        {"the score workbook by another path", folder + "sub/../scores.xls", isScores(folder + "sub/../scores.xls")},
+        {"a link to the score workbook", folder + "link.xls", isScores(folder + "link.xls")},
+    };
+    for (const ReportKind kind : {ReportKind::Student, ReportKind::Class, ReportKind::Teacher}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            host.fileName = c.chosen;
+            try {
+                exportReport(kind, &data, host);
+                ADD_FAILURE() << "exported";
+            } catch (const common::Refusal& e) {
+                EXPECT_EQ(e.what(), c.message);
+            }
+            EXPECT_TRUE(host.messages.empty());
+            EXPECT_EQ(host.bar.resets, 0) << "refused before the export starts";
+        }
+    }
+    EXPECT_EQ(testing_support::readFile(data.SourceWorkbook), "score workbook");
+    EXPECT_EQ(filesInFolder(), 3u) << "the score workbook, its link and the folder; nothing else";
+}
+
 TEST_F(ExportFrame, ModeTwoLooksAtNoBoxAndCancellingChangesNothing) {
     host.input.mode = ParticipationMode::CatalogueCount;
     host.input.percentage = "";

@@ -16,26 +16,30 @@ std::int64_t percentOf(std::int64_t examinees, std::int32_t percentage) {
 
 } // namespace
 
-ParticipationRule CheckParticipationParameters(const ParticipationInput& input) {
-    ParticipationRule rule;
-    rule.mode = input.mode;
+void CheckParticipationFilled(const ParticipationInput& input) {
     if (input.mode == ParticipationMode::CatalogueCount) {
-        return rule;
+        return;
     }
     const std::vector<const std::string*> texts =
         input.mode == ParticipationMode::Percentage
             ? std::vector<const std::string*>{&input.percentage}
             : std::vector<const std::string*>{&input.threshold, &input.fixedCount, &input.smallBelow,
                                               &input.smallPercentage};
-    // Every blank box is found before any conversion, so a blank one always gives the warning.
     for (const std::string* text : texts) {
         if (common::isBlank(*text)) {
             throw common::Warning(messages::kEnterParticipation);
         }
     }
+}
+
+ParticipationRule CheckParticipationParameters(const ParticipationInput& input) {
+    // Every blank box is found before any conversion, so a blank one always gives the warning.
+    CheckParticipationFilled(input);
+    ParticipationRule rule;
+    rule.mode = input.mode;
     if (input.mode == ParticipationMode::Percentage) {
         rule.percentage = common::toInt32(common::trimmedView(input.percentage));
-    } else {
+    } else if (input.mode == ParticipationMode::Rule) {
         rule.threshold = common::toInt32(common::trimmedView(input.threshold));
         rule.fixedCount = common::toInt32(common::trimmedView(input.fixedCount));
         rule.smallBelow = common::toInt32(common::trimmedView(input.smallBelow));

@@ -33,6 +33,11 @@ struct ParticipationRule {
     std::int32_t smallPercentage = 0;
 };
 
+// Checks only that the parameter boxes of the mode in force are filled in: a blank one gives
+// common::Warning "对不起，请先输入参评人数定义参数！". The student score report, which uses no
+// participation count, makes only this check.
+void CheckParticipationFilled(const ParticipationInput& input);
+
 // Checks the parameters of the mode in force; those of the other modes are never looked at.
 // A blank parameter gives common::Warning "对不起，请先输入参评人数定义参数！"; a parameter that is
 // not blank but no whole number in the signed 32-bit range gives common::Refusal

@@ -54,8 +54,15 @@ constexpr std::array<Subject, 5> kSubjects{{{"语文", 105, 40, 150},
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::cerr << "用法 / usage: demo-scores PATH.xls\n";
+    constexpr const char* kUsage = "用法 / usage: demo-scores PATH.xls\n";
+    const std::string argument = argc == 2 ? argv[1] : "";
+    if (argument == "--help" || argument == "-h") {
+        std::cout << kUsage;
+        return 0;
+    }
+    // An option is never taken for a file name, so "--help.xls" and the like are not written.
+    if (argc != 2 || argument.empty() || argument[0] == '-') {
+        std::cerr << kUsage;
         return 2;
     }
     spreadsheet::Sheet sheet;
