@@ -7,6 +7,7 @@
 #include "catalogue/data_module.h"
 #include "catalogue/schema.h"
 #include "import/score_import.h"
+#include "reports/evaluation.h"
 #include "reports/export_frame.h"
 #include "spreadsheet/sheet.h"
 
@@ -216,22 +217,22 @@ int main(int argc, char** argv) {
     for (int run = 0; run < runs; ++run) {
         scores::GradeDataSet fresh = scores::importScores(workbook, dm, quiet);
         const auto start = Clock::now();
-        scores::SortStudentsByTotal(fresh, quiet);
+        reports::SortStudentsByTotal(fresh, quiet);
         sortTimes.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     }
     const double sortMs = median(sortTimes);
-    const auto exportTime = [&](reports::ReportKind kind, const char* name) {
+    const auto exportTime = [&](const reports::ReportDefinition& report, const char* name) {
         return timed(runs, [&] {
             Host host((folder / name).string());
-            reports::exportReport(kind, &data, host);
+            reports::exportReport(report, &data, host);
         });
     };
-    const double classMs = exportTime(reports::ReportKind::Class, "class.xls");
-    const double teacherMs = exportTime(reports::ReportKind::Teacher, "teacher.xls");
-    const double studentMs = exportTime(reports::ReportKind::Student, "student.xls");
+    const double classMs = exportTime(reports::kClassReport, "class.xls");
+    const double teacherMs = exportTime(reports::kTeacherReport, "teacher.xls");
+    const double studentMs = exportTime(reports::kStudentReport, "student.xls");
     const double importMiB = peakMemoryOf([&] {
         scores::GradeDataSet local = scores::importScores(workbook, dm, quiet);
-        scores::SortStudentsByTotal(local, quiet);
+        reports::SortStudentsByTotal(local, quiet);
     });
     const double scanMiB = peakMemoryOf([&] { freexlScan(workbook); });
 

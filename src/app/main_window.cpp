@@ -233,7 +233,7 @@ void TMainForm::guard(const std::function<void()>& handler) {
     } catch (const common::Warning& refusal) {
         m_dialogs.warning(refusal.what());
     } catch (const std::exception& error) {
-        m_dialogs.generalError(error.what());
+        m_dialogs.generalError(common::userText(error));
     } catch (...) {
         m_dialogs.generalError(messages::kUnexpectedError);
     }

@@ -100,7 +100,7 @@ private:
     void EXSBtnClick();
     void EBJBtnClick();
     void EJSBtnClick();
-    void exportReport(reports::ReportKind kind);
+    void exportReport(const reports::ReportDefinition& report);
     reports::ParticipationInput participationInput() const;
     std::optional<reports::SelectedClass> selectedClass();
 

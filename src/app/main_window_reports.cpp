@@ -56,21 +56,21 @@ void TMainForm::IDataBtnClick() {
 }
 
 void TMainForm::EXSBtnClick() {
-    exportReport(reports::ReportKind::Student);
+    exportReport(reports::kStudentReport);
 }
 
 void TMainForm::EBJBtnClick() {
-    exportReport(reports::ReportKind::Class);
+    exportReport(reports::kClassReport);
 }
 
 void TMainForm::EJSBtnClick() {
-    exportReport(reports::ReportKind::Teacher);
+    exportReport(reports::kTeacherReport);
 }
 
-void TMainForm::exportReport(reports::ReportKind kind) {
-    guard([this, kind] {
+void TMainForm::exportReport(const reports::ReportDefinition& report) {
+    guard([this, &report] {
         WindowExportHost host(participationInput(), [this] { return selectedClass(); }, m_dialogs, progress());
-        reports::exportReport(kind, m_gradeData ? &*m_gradeData : nullptr, host);
+        reports::exportReport(report, m_gradeData ? &*m_gradeData : nullptr, host);
     });
 }
 
@@ -108,20 +108,16 @@ std::optional<reports::SelectedClass> TMainForm::selectedClass() {
         selected.gradeName = (*gradeItems)[1];
         return selected;
     }
-    catalogue::Table& classes = m_dm->BJTable();
-    classes.first();
-    classes.moveBy(*classRow);
-    const std::int64_t schoolId = classes.fieldByName("XXID").asInteger();
-    const std::int64_t gradeId = classes.fieldByName("NJID").asInteger();
-    catalogue::Table& schools = m_dm->XXTable();
-    catalogue::Table& grades = m_dm->NJTable();
-    if (!schools.locate("XXID", {schoolId}) || !grades.locate("NJID", {gradeId})) {
+    const std::optional<std::int64_t> classId = m_dm->BJTable().keyAt(*classRow);
+    const std::optional<catalogue::ClassWithParents> found =
+        classId ? m_dm->classWithParents(*classId) : std::nullopt;
+    if (!found) {
         throw common::Warning(messages::kSelectClassFirst);
     }
-    selected.schoolCode = schools.fieldByName("XXBH").asString();
-    selected.schoolName = schools.fieldByName("XXMC").asString();
-    selected.gradeCode = grades.fieldByName("NJBH").asString();
-    selected.gradeName = grades.fieldByName("NJMC").asString();
+    selected.schoolCode = found->school.code;
+    selected.schoolName = found->school.name;
+    selected.gradeCode = found->grade.code;
+    selected.gradeName = found->grade.name;
     return selected;
 }
 

@@ -89,8 +89,8 @@ TEST_F(ReportsWindow, ImportReplacesTheDataSetOnlyWhenItSucceeds) {
     importWorkbook("good.xls");
     EXPECT_EQ(dialogs.shown.back(), "信息:年级成绩数据导入成功！");
     ASSERT_NE(form().gradeData(), nullptr);
-    EXPECT_EQ(form().gradeData()->StudentCount, 5);
-    EXPECT_EQ(form().gradeData()->ClassCount, 6);
+    EXPECT_EQ(form().gradeData()->StudentCount(), 5);
+    EXPECT_EQ(form().gradeData()->ClassCount(), 6);
     EXPECT_EQ(bar()->maximum(), 5);
     EXPECT_EQ(bar()->value(), 5);
 
@@ -107,8 +107,8 @@ TEST_F(ReportsWindow, ImportReplacesTheDataSetOnlyWhenItSucceeds) {
         importWorkbook(refusal.file);
         EXPECT_EQ(dialogs.shown.back().rfind(refusal.shown, 0), 0u) << dialogs.shown.back();
         ASSERT_NE(form().gradeData(), nullptr);
-        EXPECT_EQ(form().gradeData()->StudentCount, 5) << "the first grade's data stays";
-        EXPECT_EQ(form().gradeData()->SubjectCount, 2);
+        EXPECT_EQ(form().gradeData()->StudentCount(), 5) << "the first grade's data stays";
+        EXPECT_EQ(form().gradeData()->SubjectCount(), 2);
     }
 }
 
@@ -139,7 +139,7 @@ TEST_F(ReportsWindow, ExportsCheckFirstThenAskForTheFileAndSave) {
     EXPECT_EQ(dialogs.shown, (std::vector<std::string>{"保存:Microsoft Excel 报表工作簿(*.xls)|*.xls|初二年级班级评估表",
                                                        "信息:班级评估表导出成功！"}));
     EXPECT_EQ(spreadsheet::Worksheet::open(dir.file("class.xls")).text(1, 1), "初二年级班级评估表");
-    EXPECT_EQ(bar()->maximum(), 6 + 4);
+    EXPECT_EQ(bar()->maximum(), 2 * 6 + 6) << "every step of the class report";
     EXPECT_EQ(bar()->value(), bar()->maximum());
 
     dialogs.shown.clear();

@@ -13,12 +13,6 @@ namespace batch {
 
 namespace {
 
-constexpr const char* kUsage =
-    "用法 / usage: score-report --scores WORKBOOK [--db FILE]\n"
-    "                    [--percent P | --catalogue-count | --rule T1,C,T2,Q]\n"
-    "                    [--class-report FILE] [--teacher-report FILE] [--student-report SSGGCC=FILE]...\n"
-    "score-report --help 显示全部说明 / explains every option\n";
-
 std::vector<std::string> splitOn(const std::string& text, char separator) {
     std::vector<std::string> parts;
     std::size_t start = 0;
@@ -73,6 +67,16 @@ private:
     bool m_drawn = false;
 };
 
+// The report whose batch option is `option`; nullptr when none.
+const reports::ReportDefinition* reportOfOption(const std::string& option) {
+    for (const reports::ReportDefinition* report : reports::reportDefinitions()) {
+        if (option == report->batchOption) {
+            return report;
+        }
+    }
+    return nullptr;
+}
+
 class BatchHost final : public reports::ExportHost {
 public:
     BatchHost(const BatchOptions& options, const ReportRequest& request, const scores::GradeDataSet& data,
@@ -86,7 +90,7 @@ public:
         auto found = reports::findClassByCodes(m_data, common::characters(codes, 1, 2), common::characters(codes, 3, 2),
                                                common::characters(codes, 5, 2));
         if (!found) {
-            throw common::Refusal("目录中找不到学校、年级、班级编号为 " + codes + " 的班级");
+            throw common::Refusal(messages::batchClassNotFound(codes));
         }
         return found;
     }
@@ -107,50 +111,20 @@ private:
 
 } // namespace
 
-std::string helpText() {
-    return std::string(kUsage) +
-           "\n"
-           "导入一个年级的成绩工作簿，按目录数据库生成报表，与窗口程序的“导入年级数据”和三个导出按钮完全相同。\n"
-           "Imports one grade's score workbook and writes the reports exactly as the window's import and\n"
-           "export buttons do.\n"
-           "\n"
-           "  --scores WORKBOOK        成绩工作簿（.xls，第 1 行为科目，每行一名学生）\n"
-           "                           the score workbook (.xls: subjects in row 1, one student per row)\n"
-           "  --db FILE                目录数据库，默认为当前文件夹中的 Data.mdb\n"
-           "                           the catalogue database; default Data.mdb in the working folder\n"
-           "  --percent P              参评人数 = 参考人数 * P %（默认 100）\n"
-           "                           participation count = examinees x P % (the default, 100)\n"
-           "  --catalogue-count        参评人数指定到班：用目录中各班的参评人数\n"
-           "                           each class's participation count from the catalogue\n"
-           "  --rule T1,C,T2,Q         参考人数 >= T1 时参评人数 = C；参考人数 < T2 时参评人数 = 参考人数 * Q %\n"
-           "                           examinees >= T1: C; examinees < T2: examinees x Q % (this wins)\n"
-           "  --class-report FILE      导出班级评估表 / write the class evaluation report\n"
-           "  --teacher-report FILE    导出教师评估表 / write the teacher evaluation report\n"
-           "  --student-report SSGGCC=FILE\n"
-           "                           导出学校编号 SS、年级编号 GG、班级编号 CC 的学生成绩表（编号不区分大小写）；\n"
-           "                           可重复\n"
-           "                           write the student score report of the class with school code SS,\n"
-           "                           grade code GG and class code CC (letter case ignored); repeatable\n"
-           "  --help                   显示本说明 / show this text\n"
-           "\n"
-           "成功信息写到标准输出；拒绝或出错时信息写到标准错误，退出状态为 1；命令行有误时退出状态为 2。\n"
-           "Success messages go to standard output; a refusal or error goes to standard error with exit\n"
-           "status 1; a command line that cannot be understood gives exit status 2.\n";
-}
+std::string helpText() { return messages::batchHelp(); }
 
 BatchOptions parseOptions(const std::vector<std::string>& arguments) {
     BatchOptions options;
     bool participationGiven = false;
     const auto value = [&arguments](std::size_t& i) -> const std::string& {
         if (i + 1 >= arguments.size()) {
-            throw UsageError("选项 " + arguments[i] + " 缺少参数 / option " + arguments[i] + " needs a value");
+            throw UsageError(messages::batchMissingValue(arguments[i]));
         }
         return arguments[++i];
     };
     const auto participation = [&participationGiven](const std::string& option) {
         if (participationGiven) {
-            throw UsageError("参评人数定义只能给出一种 / only one of --percent, --catalogue-count, --rule (" + option +
-                             ")");
+            throw UsageError(messages::batchOneParticipationMode(option));
         }
         participationGiven = true;
     };
@@ -173,33 +147,33 @@ BatchOptions parseOptions(const std::vector<std::string>& arguments) {
             participation(argument);
             const std::vector<std::string> parts = splitOn(value(i), ',');
             if (parts.size() != 4) {
-                throw UsageError("--rule 需要四个用逗号分开的数 T1,C,T2,Q / --rule takes T1,C,T2,Q");
+                throw UsageError(messages::kBatchRuleFormat);
             }
             options.participation.mode = reports::ParticipationMode::Rule;
             options.participation.threshold = parts[0];
             options.participation.fixedCount = parts[1];
             options.participation.smallBelow = parts[2];
             options.participation.smallPercentage = parts[3];
-        } else if (argument == "--class-report") {
-            options.reports.push_back({reports::ReportKind::Class, value(i), {}});
-        } else if (argument == "--teacher-report") {
-            options.reports.push_back({reports::ReportKind::Teacher, value(i), {}});
-        } else if (argument == "--student-report") {
+        } else if (const reports::ReportDefinition* report = reportOfOption(argument)) {
+            if (!report->forSelectedClass) {
+                options.reports.push_back({report, value(i), {}});
+                continue;
+            }
+            // SSGGCC=FILE: the class by its school, grade and class codes, then the file.
             const std::string& request = value(i);
             const std::size_t equals = request.find('=');
             const std::string codes = request.substr(0, equals);
             if (equals == std::string::npos || equals + 1 == request.size() ||
                 common::characters(codes, 7, 1).size() > 0 || common::characters(codes, 6, 1).empty()) {
-                throw UsageError("--student-report 的格式为 SSGGCC=FILE（六个字符的编号）/ "
-                                 "--student-report takes SSGGCC=FILE (six characters of codes)");
+                throw UsageError(messages::batchClassReportFormat(argument));
             }
-            options.reports.push_back({reports::ReportKind::Student, request.substr(equals + 1), codes});
+            options.reports.push_back({report, request.substr(equals + 1), codes});
         } else {
-            throw UsageError("无法识别的参数 / unknown argument: " + argument);
+            throw UsageError(messages::batchUnknownArgument(argument));
         }
     }
     if (!options.help && options.scores.empty()) {
-        throw UsageError("缺少 --scores WORKBOOK / --scores WORKBOOK is required");
+        throw UsageError(messages::kBatchScoresRequired);
     }
     return options;
 }
@@ -209,7 +183,7 @@ int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
     try {
         options = parseOptions(arguments);
     } catch (const UsageError& e) {
-        err << e.what() << "\n" << kUsage;
+        err << e.what() << "\n" << messages::kBatchUsage;
         return 2;
     }
     if (options.help) {
@@ -226,7 +200,7 @@ int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
         out << messages::kImportSucceeded << "\n";
         for (const ReportRequest& request : options.reports) {
             BatchHost host(options, request, data, progress);
-            reports::exportReport(request.kind, &data, host);
+            reports::exportReport(*request.report, &data, host);
             bar.finish();
             out << host.saved() << "\n";
         }
@@ -234,7 +208,7 @@ int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
         return 0;
     } catch (const std::exception& e) {
         bar.finish();
-        err << e.what() << "\n";
+        err << common::userText(e) << "\n";
         return 1;
     }
 }

@@ -12,9 +12,9 @@
 namespace batch {
 
 struct ReportRequest {
-    reports::ReportKind kind = reports::ReportKind::Class;
+    const reports::ReportDefinition* report = nullptr;
     std::string file;
-    std::string classCodes; // student report: school, grade and class codes, "SSGGCC"
+    std::string classCodes; // a report for one class: its school, grade and class codes, "SSGGCC"
 };
 
 struct BatchOptions {

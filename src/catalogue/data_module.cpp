@@ -1,5 +1,7 @@
 #include "data_module.h"
 
+#include "statements.h"
+
 #include "common/errors.h"
 #include "common/messages.h"
 #include "common/text.h"
@@ -378,6 +380,13 @@ int Table::recNo() const {
     return eof() ? 0 : static_cast<int>(m_current) + 1;
 }
 
+std::optional<std::int64_t> Table::keyAt(int position) const {
+    if (position < 0 || static_cast<std::size_t>(position) >= m_rows.size()) {
+        return std::nullopt;
+    }
+    return integerOf(m_rows[static_cast<std::size_t>(position)][0]);
+}
+
 int Table::recordCount() const {
     return static_cast<int>(m_rows.size());
 }
@@ -548,6 +557,67 @@ std::int64_t appendRow(Table& table, std::initializer_list<std::pair<const char*
 
 // ---- TDM
 
+namespace {
+
+// Reads the rows of a query opened on one table as typed values.
+class RowReader {
+public:
+    RowReader(Query& query, const TableDef& def) : m_query(query), m_def(def) {}
+
+    std::string text(const char* field) const { return m_query.fieldByName(field).asString(); }
+    std::int64_t key(const char* field) const { return number(field); }
+    // Keys, counts and full marks are 32-bit whole numbers; anything else stored there (a fraction, a
+    // text, a number beyond the range) is refused before any sum or product is made of it.
+    std::int32_t number(const char* field) const {
+        const FieldValue value = m_query.fieldByName(field);
+        const std::optional<std::int32_t> number = value.toInt32();
+        if (!number) {
+            throw common::Failure(messages::catalogueValueInvalid(
+                m_def.name, field, m_query.fieldByName(m_def.codeField()).asString(), value.asString()));
+        }
+        return *number;
+    }
+
+private:
+    Query& m_query;
+    const TableDef& m_def;
+};
+
+template <typename Row, typename Read>
+std::vector<Row> readRows(Query& query, const char* statement, std::optional<std::int64_t> key, const TableDef& def,
+                          Read read) {
+    query.close();
+    query.clearSql();
+    query.addSql(statement);
+    if (key) {
+        query.setParameter("Param1", *key);
+    }
+    query.open();
+    std::vector<Row> rows;
+    rows.reserve(static_cast<std::size_t>(query.recordCount()));
+    const RowReader reader(query, def);
+    for (query.first(); !query.eof(); query.next()) {
+        rows.push_back(read(reader));
+    }
+    query.close();
+    return rows;
+}
+
+SchoolRow schoolRow(const RowReader& r) { return {r.key("XXID"), r.text("XXBH"), r.text("XXMC")}; }
+
+GradeRow gradeRow(const RowReader& r) { return {r.key("NJID"), r.key("XXID"), r.text("NJBH"), r.text("NJMC")}; }
+
+ClassRow classRow(const RowReader& r) {
+    return {r.key("BJID"), r.key("XXID"), r.key("NJID"), r.text("BJBH"), r.text("BJMC"), r.number("CPRS")};
+}
+
+SubjectRow subjectRow(const RowReader& r) {
+    return {r.key("BKID"),      r.key("XXID"),      r.key("NJID"),      r.key("BJID"),
+            r.text("KMMC"), r.text("RKJS"), r.number("KMZF")};
+}
+
+} // namespace
+
 TDM::TDM(const std::string& path, std::chrono::milliseconds busyTimeout)
     : m_path(std::filesystem::absolute(path).string()), m_db(openCheckedFile(m_path, busyTimeout)), m_query(m_db),
       m_schools(m_db, schoolTableDef()), m_grades(m_db, gradeTableDef()), m_classes(m_db, classTableDef()),
@@ -557,6 +627,31 @@ TDM::TDM(const std::string& path, std::chrono::milliseconds busyTimeout)
     m_grades.open();
     m_classes.open();
     m_subjects.open();
+}
+
+CatalogueRows TDM::readCatalogue() {
+    CatalogueRows rows;
+    rows.schools = readRows<SchoolRow>(m_query, statements::kAllSchools, std::nullopt, schoolTableDef(), schoolRow);
+    rows.grades = readRows<GradeRow>(m_query, statements::kAllGrades, std::nullopt, gradeTableDef(), gradeRow);
+    rows.classes = readRows<ClassRow>(m_query, statements::kAllClasses, std::nullopt, classTableDef(), classRow);
+    rows.subjects =
+        readRows<SubjectRow>(m_query, statements::kAllSubjects, std::nullopt, subjectTableDef(), subjectRow);
+    return rows;
+}
+
+std::optional<ClassWithParents> TDM::classWithParents(std::int64_t classId) {
+    const auto classes = readRows<ClassRow>(m_query, statements::kClassByKey, classId, classTableDef(), classRow);
+    if (classes.empty()) {
+        return std::nullopt;
+    }
+    const ClassRow& found = classes.front();
+    const auto schools =
+        readRows<SchoolRow>(m_query, statements::kSchoolByKey, found.schoolId, schoolTableDef(), schoolRow);
+    const auto grades = readRows<GradeRow>(m_query, statements::kGradeByKey, found.gradeId, gradeTableDef(), gradeRow);
+    if (schools.empty() || grades.empty()) {
+        return std::nullopt;
+    }
+    return ClassWithParents{schools.front(), grades.front(), found};
 }
 
 void TDM::closeConnection() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database.h"
+#include "rows.h"
 #include "schema.h"
 
 #include <chrono>
@@ -101,6 +102,9 @@ public:
     void moveBy(int n);
     // 1-based position of the current row; 0 when there is none.
     int recNo() const;
+    // The key of the row at 0-based `position` (key order, under the filter), without moving the
+    // current row; std::nullopt when there is no such row.
+    std::optional<std::int64_t> keyAt(int position) const;
     int recordCount() const;
 
     // A field of the current row (of the row being appended or edited, in those states), knowing
@@ -173,6 +177,15 @@ public:
     Table& BJTable() { return m_classes; }
     Table& BKTable() { return m_subjects; }
     const std::string& path() const { return m_path; }
+
+    // Typed reads through the reusable query, which is left closed. A key, participation count or
+    // full marks that is no whole number within the 32-bit range is common::Failure
+    // messages::catalogueValueInvalid (the catalogue is damaged), naming the table, field and row.
+    // The four tables as they are now ("Select * From ..."), each in key order.
+    CatalogueRows readCatalogue();
+    // The class with key `classId` and the school and grade its keys name; std::nullopt when one of
+    // the three rows is missing.
+    std::optional<ClassWithParents> classWithParents(std::int64_t classId);
 
     void closeConnection();
 

@@ -26,4 +26,9 @@ inline constexpr const char* kAllGrades = "Select * From NJTable";
 inline constexpr const char* kAllClasses = "Select * From BJTable";
 inline constexpr const char* kAllSubjects = "Select * From BKTable";
 
+// One row by its key (the class of the student score report and its school and grade).
+inline constexpr const char* kSchoolByKey = "Select * From XXTable Where(XXID=:Param1)";
+inline constexpr const char* kGradeByKey = "Select * From NJTable Where(NJID=:Param1)";
+inline constexpr const char* kClassByKey = "Select * From BJTable Where(BJID=:Param1)";
+
 } // namespace catalogue::statements

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "messages.h"
+
+#include <new>
 #include <stdexcept>
 #include <string>
 
@@ -29,5 +32,18 @@ class Warning : public Error {
 public:
     using Error::Error;
 };
+
+// The text the user is shown for an exception that ends an action: an Error's own text; for any
+// other exception (a fault of the program, not of the input) a Chinese text saying so, with the
+// exception's own words as the detail.
+inline std::string userText(const std::exception& error) {
+    if (dynamic_cast<const Error*>(&error) != nullptr) {
+        return error.what();
+    }
+    if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr) {
+        return messages::kOutOfMemory;
+    }
+    return messages::internalError(error.what());
+}
 
 } // namespace common

@@ -33,6 +33,8 @@ std::string physicalMemoryLabel() {
 #endif
 }
 
+std::string internalError(std::string_view detail) { return concat({"内部错误：", detail}); }
+
 std::string notAnInteger(std::string_view text) { return concat({"'", text, "' 不是一个有效的整形值"}); }
 
 std::string notAFloatingPoint(std::string_view text) { return concat({"'", text, "' is 不是一个有效的浮点值"}); }
@@ -138,6 +140,58 @@ std::string reportNameWithoutFile(std::string_view path) {
 
 std::string badScore(int row, int column) {
     return concat({"对不起，第", std::to_string(row), "行第", std::to_string(column), "列数据错误，不能导入！"});
+}
+
+std::string batchHelp() {
+    return std::string(kBatchUsage) +
+           "\n"
+           "导入一个年级的成绩工作簿，按目录数据库生成报表，与窗口程序的“导入年级数据”和三个导出按钮完全相同。\n"
+           "Imports one grade's score workbook and writes the reports exactly as the window's import and\n"
+           "export buttons do.\n"
+           "\n"
+           "  --scores WORKBOOK        成绩工作簿（.xls，第 1 行为科目，每行一名学生）\n"
+           "                           the score workbook (.xls: subjects in row 1, one student per row)\n"
+           "  --db FILE                目录数据库，默认为当前文件夹中的 Data.mdb\n"
+           "                           the catalogue database; default Data.mdb in the working folder\n"
+           "  --percent P              参评人数 = 参考人数 * P %（默认 100）\n"
+           "                           participation count = examinees x P % (the default, 100)\n"
+           "  --catalogue-count        参评人数指定到班：用目录中各班的参评人数\n"
+           "                           each class's participation count from the catalogue\n"
+           "  --rule T1,C,T2,Q         参考人数 >= T1 时参评人数 = C；参考人数 < T2 时参评人数 = 参考人数 * Q %\n"
+           "                           examinees >= T1: C; examinees < T2: examinees x Q % (this wins)\n"
+           "  --class-report FILE      导出班级评估表 / write the class evaluation report\n"
+           "  --teacher-report FILE    导出教师评估表 / write the teacher evaluation report\n"
+           "  --student-report SSGGCC=FILE\n"
+           "                           导出学校编号 SS、年级编号 GG、班级编号 CC 的学生成绩表（编号不区分大小写）；\n"
+           "                           可重复\n"
+           "                           write the student score report of the class with school code SS,\n"
+           "                           grade code GG and class code CC (letter case ignored); repeatable\n"
+           "  --help                   显示本说明 / show this text\n"
+           "\n"
+           "成功信息写到标准输出；拒绝或出错时信息写到标准错误，退出状态为 1；命令行有误时退出状态为 2。\n"
+           "Success messages go to standard output; a refusal or error goes to standard error with exit\n"
+           "status 1; a command line that cannot be understood gives exit status 2.\n";
+}
+
+std::string batchMissingValue(std::string_view option) {
+    return concat({"选项 ", option, " 缺少参数 / option ", option, " needs a value"});
+}
+
+std::string batchOneParticipationMode(std::string_view option) {
+    return concat({"参评人数定义只能给出一种 / only one of --percent, --catalogue-count, --rule (", option, ")"});
+}
+
+std::string batchClassReportFormat(std::string_view option) {
+    return concat({option, " 的格式为 SSGGCC=FILE（六个字符的编号）/ ", option,
+                   " takes SSGGCC=FILE (six characters of codes)"});
+}
+
+std::string batchUnknownArgument(std::string_view argument) {
+    return concat({"无法识别的参数 / unknown argument: ", argument});
+}
+
+std::string batchClassNotFound(std::string_view codes) {
+    return concat({"目录中找不到学校、年级、班级编号为 ", codes, " 的班级"});
 }
 
 } // namespace messages

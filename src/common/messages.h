@@ -87,6 +87,9 @@ inline constexpr const char* kTeacherColumn = "任课教师";
 inline constexpr const char* kFullMarksColumn = "总分";
 // An error of no known kind reached the window's guard.
 inline constexpr const char* kUnexpectedError = "程序发生了意外错误";
+// A fault of the program itself; `detail` is the exception's own (English) text.
+std::string internalError(std::string_view detail);
+inline constexpr const char* kOutOfMemory = "内存不足，无法完成这项操作";
 
 // About dialog. The author and unit lines name the project's team; there is no telephone or
 // e-mail contact, so those lines show a dash.
@@ -189,5 +192,24 @@ inline constexpr const char* kTeacherReportName = "教师评估表";
 inline constexpr const char* kStudentReportSaved = "学生成绩表导出成功！";
 inline constexpr const char* kClassReportSaved = "班级评估表导出成功！";
 inline constexpr const char* kTeacherReportSaved = "教师评估表导出成功！";
+
+// The batch command score-report (Chinese and English, as it is used from scripts too).
+inline constexpr const char* kBatchUsage =
+    "用法 / usage: score-report --scores WORKBOOK [--db FILE]\n"
+    "                    [--percent P | --catalogue-count | --rule T1,C,T2,Q]\n"
+    "                    [--class-report FILE] [--teacher-report FILE] [--student-report SSGGCC=FILE]...\n"
+    "score-report --help 显示全部说明 / explains every option\n";
+// The usage followed by an explanation of every option.
+std::string batchHelp();
+std::string batchMissingValue(std::string_view option);
+// Two participation modes given; `option` is the second.
+std::string batchOneParticipationMode(std::string_view option);
+inline constexpr const char* kBatchRuleFormat = "--rule 需要四个用逗号分开的数 T1,C,T2,Q / --rule takes T1,C,T2,Q";
+// A report for one class given without its six characters of codes.
+std::string batchClassReportFormat(std::string_view option);
+std::string batchUnknownArgument(std::string_view argument);
+inline constexpr const char* kBatchScoresRequired = "缺少 --scores WORKBOOK / --scores WORKBOOK is required";
+// The catalogue snapshot has no class with these codes ("SSGGCC").
+std::string batchClassNotFound(std::string_view codes);
 
 } // namespace messages

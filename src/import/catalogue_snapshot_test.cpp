@@ -42,7 +42,7 @@ TEST_P(StoredValue, IsUsedOnlyAsAThirtyTwoBitWholeNumber) {
     sheet.subjects = {"语文", "数学"};
     sheet.examNumbers = {"010201001"};
     sheet.names = {"甲"};
-    sheet.scores = {90, 80};
+    sheet.scores = {Score::of(90), Score::of(80)};
     testing_support::RecordingProgress progress;
     if (!GetParam().refusal.empty()) {
         try {
@@ -54,9 +54,9 @@ TEST_P(StoredValue, IsUsedOnlyAsAThirtyTwoBitWholeNumber) {
         return;
     }
     const GradeDataSet data = BuildGradeDataSet(catalogue.dm(), sheet, progress);
-    ASSERT_EQ(data.ClassSumArray.lastRow(), 1);
-    EXPECT_EQ(data.ClassSumArray.integer(1, 3), GetParam().participation);
-    EXPECT_EQ(data.ClassSumArray.integer(1, 4), GetParam().fullMarks) << "summed without overflow";
+    ASSERT_EQ(data.ClassCount(), 1);
+    EXPECT_EQ(data.ClassSumArray[0].catalogueCount, GetParam().participation);
+    EXPECT_EQ(data.ClassSumArray[0].fullMarks, GetParam().fullMarks) << "summed without overflow";
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -20,11 +20,11 @@ struct ScoreSheet {
     std::vector<std::string> subjects;    // trimmed header texts
     std::vector<std::string> examNumbers; // trimmed, one per student
     std::vector<std::string> names;       // trimmed, may be empty
-    std::vector<double> scores;           // student by student: scores[i * subjects + j]
+    std::vector<Score> scores;            // student by student: scores[i * subjects + j]
 
     int subjectCount() const { return static_cast<int>(subjects.size()); }
     int studentCount() const { return static_cast<int>(examNumbers.size()); }
-    double score(int student, int subject) const {
+    Score score(int student, int subject) const {
         return scores[static_cast<std::size_t>(student) * subjects.size() + static_cast<std::size_t>(subject)];
     }
 };
@@ -41,25 +41,20 @@ struct ScoreSheet {
 // Nothing right of the last subject or below the last student is read.
 ScoreSheet readScoreSheet(const spreadsheet::Worksheet& sheet);
 
-// Builds the grade data set from a checked score sheet and a snapshot of the catalogue (the four
-// "Select * From ..." statements run through the data module's query): the catalogue snapshots;
-// GradeCode (characters 3-4 of the first exam number); the class summary, one row for each class
-// of each grade whose code NJBH equals GradeCode, schools in snapshot order, then their grades,
-// then the grades' classes (a grade whose school is not in the catalogue is left out), with the
-// examinee counts and the classes' full marks; GradeName, the name of the first such grade;
-// StudentArray in sheet order with totals and ranks 0; SubjectStatArray and ClassEvalArray with
-// their titles and empty rows. Resets `progress` to the student count and advances it once per
-// student. Database errors are common::Failure. Nothing outside the returned value is changed.
+// Builds the grade data set from a checked score sheet and the catalogue as it is now (the data
+// module's typed reads of the four tables): the catalogue snapshots; GradeCode (characters 3-4 of
+// the first exam number); the class summary, one row for each class of each grade whose code NJBH
+// equals GradeCode, schools in snapshot order, then their grades, then the grades' classes (a grade
+// whose school is not in the catalogue is left out), with the examinee counts and the classes' full
+// marks; GradeName, the name of the first such grade; StudentArray in sheet order with totals and
+// ranks 0, each student given the class group its exam number's codes name. Resets `progress` to
+// the student count and advances it once per student. Database errors are common::Failure. Nothing
+// outside the returned value is changed.
 GradeDataSet BuildGradeDataSet(catalogue::TDM& dm, const ScoreSheet& sheet, common::Progress& progress);
 
 // The whole import of a score workbook: opens it (the reader's refusals are common::Refusal),
 // reads and checks it (readScoreSheet) and builds the data set (BuildGradeDataSet), which remembers
 // `path` as its SourceWorkbook. The workbook is closed again in every case.
 GradeDataSet importScores(const std::string& path, catalogue::TDM& dm, common::Progress& progress);
-
-// Recomputes every student's total (the sum of its scores in column order) and puts the student
-// rows in the order the exchange sort by total leaves them, highest first (see exchangeOrder).
-// Advances `progress` twice: after the totals and after the sort.
-void SortStudentsByTotal(GradeDataSet& data, common::Progress& progress);
 
 } // namespace scores

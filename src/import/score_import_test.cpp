@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <filesystem>
 #include <limits>
 
@@ -27,23 +28,18 @@ ScoreSheet sheetOf(std::vector<std::string> subjects,
     for (auto& [examNumber, name, scores] : students) {
         sheet.examNumbers.push_back(examNumber);
         sheet.names.push_back(name);
-        sheet.scores.insert(sheet.scores.end(), scores.begin(), scores.end());
+        for (double score : scores) {
+            sheet.scores.push_back(Score::of(score));
+        }
     }
     return sheet;
 }
 
-std::vector<std::string> texts(const Table& table, int column) {
-    std::vector<std::string> values;
-    for (int row = 1; row <= table.lastRow(); ++row) {
-        values.push_back(table.text(row, column));
-    }
-    return values;
-}
-
-std::vector<std::int64_t> integers(const Table& table, int column) {
-    std::vector<std::int64_t> values;
-    for (int row = 1; row <= table.lastRow(); ++row) {
-        values.push_back(table.integer(row, column));
+// One field of every element, in order.
+template <typename Row, typename Field> auto fieldOf(const std::vector<Row>& rows, Field field) {
+    std::vector<std::decay_t<decltype(std::invoke(field, rows.front()))>> values;
+    for (const Row& row : rows) {
+        values.push_back(std::invoke(field, row));
     }
     return values;
 }
@@ -85,58 +81,45 @@ TEST_F(TwoSchools, BuildsTheClassSummaryOfEverySchoolWithTheGradeCode) {
 
     EXPECT_EQ(data.GradeCode, "02");
     EXPECT_EQ(data.GradeName, "初二") << "the first school's grade";
-    EXPECT_EQ(data.ClassCount, 4);
-    EXPECT_EQ(data.SubjectCount, 2);
-    EXPECT_EQ(data.StudentCount, 7);
+    EXPECT_EQ(data.ClassCount(), 4);
+    EXPECT_EQ(data.SubjectCount(), 2);
+    EXPECT_EQ(data.StudentCount(), 7);
+    EXPECT_EQ(data.subjects, (std::vector<std::string>{"语文", "物理"}));
 
-    const Table& sums = data.ClassSumArray;
-    ASSERT_EQ(sums.lastRow(), 4);
-    EXPECT_EQ(sums.firstColumn(), -1);
-    EXPECT_EQ(sums.lastColumn(), 4);
-    EXPECT_EQ(sums.text(0, -1), "学校");
-    EXPECT_EQ(sums.text(0, 4), "总分");
-    EXPECT_EQ(texts(sums, -1), (std::vector<std::string>{"01", "01", "02", "02"}));
-    EXPECT_EQ(texts(sums, 0), (std::vector<std::string>{"02", "02", "02", "02"}));
-    EXPECT_EQ(texts(sums, 1), (std::vector<std::string>{"01", "02", "01", "03"}));
-    EXPECT_EQ(integers(sums, 2), (std::vector<std::int64_t>{2, 2, 1, 0})) << "examinees by exam-number codes";
-    EXPECT_EQ(integers(sums, 3), (std::vector<std::int64_t>{40, 45, 50, 0}));
-    EXPECT_EQ(integers(sums, 4), (std::vector<std::int64_t>{250, 250, 120, 0})) << "full marks of the class";
+    const std::vector<ClassSummary>& sums = data.ClassSumArray;
+    ASSERT_EQ(sums.size(), 4u);
+    EXPECT_EQ(fieldOf(sums, &ClassSummary::schoolCode), (std::vector<std::string>{"01", "01", "02", "02"}));
+    EXPECT_EQ(fieldOf(sums, &ClassSummary::gradeCode), (std::vector<std::string>{"02", "02", "02", "02"}));
+    EXPECT_EQ(fieldOf(sums, &ClassSummary::classCode), (std::vector<std::string>{"01", "02", "01", "03"}));
+    EXPECT_EQ(fieldOf(sums, &ClassSummary::className), (std::vector<std::string>{"一班", "二班", "甲班", "丙班"}));
+    EXPECT_EQ(fieldOf(sums, &ClassSummary::examinees), (std::vector<std::int64_t>{2, 2, 1, 0}))
+        << "examinees by exam-number codes";
+    EXPECT_EQ(fieldOf(sums, &ClassSummary::catalogueCount), (std::vector<std::int64_t>{40, 45, 50, 0}));
+    EXPECT_EQ(fieldOf(sums, &ClassSummary::fullMarks), (std::vector<std::int64_t>{250, 250, 120, 0}))
+        << "full marks of the class";
+    EXPECT_EQ(fieldOf(sums, &ClassSummary::group), (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_EQ(data.classGroups, 4);
 
-    const Table& students = data.StudentArray;
-    ASSERT_EQ(students.lastRow(), 7);
-    EXPECT_EQ(students.lastColumn(), 8);
-    const std::vector<std::string> titles{"考号", "姓名", "语文", "物理", "总分", "班次", "级次", "班数"};
-    for (int column = 1; column <= 8; ++column) {
-        EXPECT_EQ(students.text(0, column), titles[static_cast<std::size_t>(column - 1)]);
-    }
-    EXPECT_EQ(students.text(4, 1), "010202000011");
-    EXPECT_EQ(students.text(4, 2), "丁");
-    EXPECT_EQ(students.number(4, 4), 99.5);
-    EXPECT_EQ(students.number(4, 5), 0.0) << "no total before a report";
-    EXPECT_EQ(students.integer(4, 6), 0);
-    EXPECT_EQ(students.integer(4, 7), 0);
-    EXPECT_EQ(texts(students, 8), (std::vector<std::string>{"01", "01", "02", "02", "01", "01", ""}));
+    const std::vector<Student>& students = data.StudentArray;
+    ASSERT_EQ(students.size(), 7u);
+    EXPECT_EQ(students[3].examNumber, "010202000011");
+    EXPECT_EQ(students[3].name, "丁");
+    EXPECT_EQ(students[3].scores[1].value(), 99.5);
+    EXPECT_FALSE(students[3].scores[1].absent());
+    EXPECT_EQ(students[3].total, 0.0) << "no total before a report";
+    EXPECT_EQ(students[3].classRank, 0);
+    EXPECT_EQ(students[3].gradeRank, 0);
+    EXPECT_EQ(fieldOf(students, &Student::group), (std::vector<int>{0, 0, 1, 1, 2, -1, -1}))
+        << "the class of the exam number's three codes; grade 03 and a short number belong to none";
 
-    EXPECT_EQ(data.SubjectStatArray.lastRow(), 8);
-    EXPECT_EQ(data.SubjectStatArray.firstColumn(), -1);
-    EXPECT_EQ(data.SubjectStatArray.lastColumn(), 8);
-    EXPECT_EQ(data.SubjectStatArray.text(0, 8), "位次");
-    EXPECT_EQ(data.SubjectStatArray.text(8, 2), "");
-    EXPECT_EQ(data.SubjectStatArray.number(8, 3), 0.0);
-    EXPECT_EQ(data.ClassEvalArray.lastRow(), 4);
-    EXPECT_EQ(data.ClassEvalArray.lastColumn(), 13);
-    EXPECT_EQ(data.ClassEvalArray.text(0, 13), "评估综合位次");
-    EXPECT_EQ(data.ClassEvalArray.text(4, -1), "");
-    EXPECT_EQ(data.ClassEvalArray.number(4, 12), 0.0);
-
-    EXPECT_EQ(data.SchoolArray.lastRow(), 2);
-    EXPECT_EQ(data.SchoolArray.text(0, 1), "XXID");
-    EXPECT_EQ(data.SchoolArray.text(2, 3), "二中");
-    EXPECT_EQ(data.GradeArray.lastRow(), 3);
-    EXPECT_EQ(data.ClassArray.lastRow(), 4);
-    EXPECT_EQ(data.ClassArray.integer(2, 6), 45);
-    EXPECT_EQ(data.SubjectArray.lastRow(), 5);
-    EXPECT_EQ(data.SubjectArray.text(0, 7), "KMZF");
+    ASSERT_EQ(data.SchoolArray.size(), 2u);
+    EXPECT_EQ(data.SchoolArray[1].name, "二中");
+    EXPECT_EQ(data.GradeArray.size(), 3u);
+    ASSERT_EQ(data.ClassArray.size(), 4u);
+    EXPECT_EQ(data.ClassArray[1].participation, 45);
+    ASSERT_EQ(data.SubjectArray.size(), 5u);
+    EXPECT_EQ(data.SubjectArray[4].fullMarks, 120);
+    EXPECT_EQ(data.SubjectArray[4].teacher, "赵");
 
     EXPECT_EQ(progress.resets, 1);
     EXPECT_EQ(progress.maximum, 7);
@@ -148,11 +131,10 @@ TEST_F(TwoSchools, NoGradeWithTheCodeLeavesOnlyTitleRows) {
     const GradeDataSet data = BuildGradeDataSet(catalogue.dm(), sheetOf({"语文"}, {{"019901", "甲", {1}}}), progress);
     EXPECT_EQ(data.GradeCode, "99");
     EXPECT_EQ(data.GradeName, "");
-    EXPECT_EQ(data.ClassCount, 0);
-    EXPECT_EQ(data.ClassSumArray.lastRow(), 0);
-    EXPECT_EQ(data.SubjectStatArray.lastRow(), 0);
-    EXPECT_EQ(data.ClassEvalArray.lastRow(), 0);
-    EXPECT_EQ(data.StudentArray.lastRow(), 1);
+    EXPECT_EQ(data.ClassCount(), 0);
+    EXPECT_EQ(data.classGroups, 0);
+    ASSERT_EQ(data.StudentCount(), 1);
+    EXPECT_EQ(data.StudentArray[0].group, -1);
 }
 
 TEST(BuildGradeDataSet, AGradeWhoseSchoolIsMissingAddsNoClass) {
@@ -164,29 +146,9 @@ TEST(BuildGradeDataSet, AGradeWhoseSchoolIsMissingAddsNoClass) {
     catalogue.schoolClass(s1 + 100, orphan, "01", "孤班");
     RecordingProgress progress;
     const GradeDataSet data = BuildGradeDataSet(catalogue.dm(), sheetOf({"语文"}, {{"010201", "甲", {1}}}), progress);
-    EXPECT_EQ(data.ClassCount, 1);
-    ASSERT_EQ(data.ClassSumArray.lastRow(), 1);
-    EXPECT_EQ(data.ClassSumArray.integer(1, 2), 1);
-    EXPECT_EQ(data.ClassEvalArray.lastRow(), 1);
-}
-
-TEST(SortStudentsByTotal, TotalsInColumnOrderThenTheExchangeOrder) {
-    CatalogueBuilder catalogue;
-    // Totals A 7, B 5, C 9, D 5 end as C, A, B, D.
-    const ScoreSheet sheet = sheetOf({"语文", "数学"}, {{"A", "a", {3, 4}}, {"B", "b", {2.5, 2.5}},
-                                                        {"C", "c", {4.5, 4.5}}, {"D", "d", {5, 0}}});
-    RecordingProgress progress;
-    GradeDataSet data = BuildGradeDataSet(catalogue.dm(), sheet, progress);
-    progress.reset(10);
-    SortStudentsByTotal(data, progress);
-    EXPECT_EQ(progress.advances, 2);
-    EXPECT_EQ(texts(data.StudentArray, 1), (std::vector<std::string>{"C", "A", "B", "D"}));
-    EXPECT_EQ(data.StudentArray.number(1, 5), 9.0);
-    EXPECT_EQ(data.StudentArray.number(4, 5), 5.0);
-    EXPECT_EQ(data.StudentArray.number(4, 3), 5.0) << "whole rows move";
-    SortStudentsByTotal(data, progress);
-    EXPECT_EQ(texts(data.StudentArray, 1), (std::vector<std::string>{"C", "A", "B", "D"}))
-        << "a second sort of sorted rows changes nothing";
+    ASSERT_EQ(data.ClassCount(), 1);
+    EXPECT_EQ(data.ClassSumArray[0].className, "一班");
+    EXPECT_EQ(data.ClassSumArray[0].examinees, 1);
 }
 
 // ---- Reading score workbooks
@@ -219,8 +181,8 @@ TEST_P(ReadScoreSheet, CountsChecksAndRefuses) {
     try {
         const GradeDataSet data = importScores(path, catalogue.dm(), progress);
         ASSERT_EQ(c.refusal, nullptr) << "imported";
-        EXPECT_EQ(data.SubjectCount, c.subjects);
-        EXPECT_EQ(data.StudentCount, c.students);
+        EXPECT_EQ(data.SubjectCount(), c.subjects);
+        EXPECT_EQ(data.StudentCount(), c.students);
     } catch (const common::Warning& e) {
         ASSERT_NE(c.refusal, nullptr) << e.what();
         EXPECT_TRUE(c.warning) << e.what();
@@ -286,16 +248,16 @@ TEST(ImportScores, ReadsNamesScoresAndCodesFromTheWorkbook) {
     catalogue.schoolClass(s, g, "01", "一班");
     RecordingProgress progress;
     const GradeDataSet data = importScores(path, catalogue.dm(), progress);
-    const Table& students = data.StudentArray;
-    EXPECT_EQ(students.text(0, 3), "语文");
-    EXPECT_EQ(students.text(1, 1), "010201001");
-    EXPECT_EQ(students.text(1, 2), "") << "an empty name is imported as it is";
-    EXPECT_EQ(students.number(1, 3), 92.5);
-    EXPECT_EQ(students.text(2, 1), "10201002") << "a number-cell exam number loses its leading zero";
-    EXPECT_EQ(students.text(2, 8), "10");
-    EXPECT_EQ(students.number(2, 3), 88.25);
-    EXPECT_EQ(students.number(2, 4), 0.3) << "a number is read as its 15-digit text";
-    EXPECT_EQ(data.ClassSumArray.integer(1, 2), 1);
+    const std::vector<Student>& students = data.StudentArray;
+    EXPECT_EQ(data.subjects.front(), "语文");
+    EXPECT_EQ(students[0].examNumber, "010201001");
+    EXPECT_EQ(students[0].name, "") << "an empty name is imported as it is";
+    EXPECT_EQ(students[0].scores[0].value(), 92.5);
+    EXPECT_EQ(students[1].examNumber, "10201002") << "a number-cell exam number loses its leading zero";
+    EXPECT_EQ(students[1].group, -1) << "its codes 10, 20, 02 name no class";
+    EXPECT_EQ(students[1].scores[0].value(), 88.25);
+    EXPECT_EQ(students[1].scores[1].value(), 0.3) << "a number is read as its 15-digit text";
+    EXPECT_EQ(data.ClassSumArray[0].examinees, 1);
 }
 
 TEST(ImportScores, ANumberCellHoldingNaNIsOutOfRange) {
@@ -369,20 +331,20 @@ TEST_P(RealWorkbook, ImportsWithTheKnownFigures) {
     RecordingProgress progress;
     const GradeDataSet data =
         importScores(testing_support::fixture(std::string("workbooks/") + c.file).string(), catalogue.dm(), progress);
-    ASSERT_EQ(data.SubjectCount, c.subjects);
-    ASSERT_EQ(data.StudentCount, c.students);
-    for (int j = 1; j <= c.subjects; ++j) {
+    ASSERT_EQ(data.SubjectCount(), c.subjects);
+    ASSERT_EQ(data.StudentCount(), c.students);
+    for (std::size_t j = 0; j < static_cast<std::size_t>(c.subjects); ++j) {
         double sum = 0;
-        for (int i = 1; i <= c.students; ++i) {
-            sum += data.StudentArray.number(i, 2 + j);
+        for (const Student& student : data.StudentArray) {
+            sum += student.scores[j].value();
         }
-        EXPECT_EQ(sum, c.sums[static_cast<std::size_t>(j - 1)]) << "subject " << j;
+        EXPECT_EQ(sum, c.sums[j]) << "subject " << j + 1;
     }
-    EXPECT_EQ(data.StudentArray.text(1, 1), c.firstExamNumber);
-    EXPECT_EQ(data.StudentArray.text(1, 2), c.firstName);
+    EXPECT_EQ(data.StudentArray.front().examNumber, c.firstExamNumber);
+    EXPECT_EQ(data.StudentArray.front().name, c.firstName);
     std::int64_t counted = 0;
-    for (int k = 1; k <= data.ClassCount; ++k) {
-        counted += data.ClassSumArray.integer(k, 2);
+    for (const ClassSummary& summary : data.ClassSumArray) {
+        counted += summary.examinees;
     }
     EXPECT_EQ(counted, std::string(c.firstExamNumber).size() == 9 ? c.students : 0);
 }
@@ -406,10 +368,10 @@ TEST(RealWorkbook, NumberCellExamNumbersShiftTheCodes) {
     RecordingProgress progress;
     const GradeDataSet data = importScores(
         testing_support::fixture("workbooks/lo-biff8-examno-number.xls").string(), catalogue.dm(), progress);
-    EXPECT_EQ(data.StudentCount, 90);
-    EXPECT_EQ(data.StudentArray.text(1, 1), "10201001");
+    EXPECT_EQ(data.StudentCount(), 90);
+    EXPECT_EQ(data.StudentArray.front().examNumber, "10201001");
     EXPECT_EQ(data.GradeCode, "20");
-    EXPECT_EQ(data.ClassCount, 0) << "no class of grade 02 gets a student";
+    EXPECT_EQ(data.ClassCount(), 0) << "no class of grade 02 gets a student";
 }
 
 TEST(RealWorkbook, XlsxIsRefusedAndTheBrokenCodePageNeitherCrashesNorHangs) {
@@ -420,8 +382,8 @@ TEST(RealWorkbook, XlsxIsRefusedAndTheBrokenCodePageNeitherCrashesNorHangs) {
     try {
         const GradeDataSet data = importScores(
             testing_support::fixture("workbooks/gnumeric-biff5-broken-codepage.xls").string(), catalogue.dm(), progress);
-        EXPECT_EQ(data.StudentCount, 40);
-        EXPECT_EQ(data.StudentArray.text(1, 1), "010201001") << "exam numbers read fine";
+        EXPECT_EQ(data.StudentCount(), 40);
+        EXPECT_EQ(data.StudentArray.front().examNumber, "010201001") << "exam numbers read fine";
     } catch (const common::Error& e) {
         EXPECT_FALSE(std::string(e.what()).empty());
     }

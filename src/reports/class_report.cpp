@@ -1,11 +1,9 @@
 #include "class_report.h"
 
-#include "evaluation.h"
+#include "exchange_order.h"
 #include "report_layout.h"
 
-#include "common/decimal.h"
-#include "import/exchange_order.h"
-#include "import/score_import.h"
+#include "common/messages.h"
 
 namespace reports {
 
@@ -36,81 +34,58 @@ const HeaderCell kHeader[] = {
 
 constexpr int kLastColumn = 14;
 
+int progressSteps(const scores::GradeDataSet& data) { return 2 * data.ClassCount() + 4; }
+
+GridExtent write(const ReportInput& input, spreadsheet::Sheet& sheet, common::Progress& progress) {
+    const ClassEvalArray evaluations = evaluateClasses(input.data, input.rule, progress);
+    return layOutClassReport(input.data, evaluations, input.title, sheet, progress);
+}
+
 } // namespace
 
-void writeClassReport(scores::GradeDataSet& data, const ParticipationRule& rule, const std::string& title,
-                      spreadsheet::Sheet& sheet, common::Progress& progress) {
-    scores::SortStudentsByTotal(data, progress);
-    const int cc = data.ClassCount;
-    const scores::Table& sums = data.ClassSumArray;
-    const scores::Table& students = data.StudentArray;
-    scores::Table& evaluation = data.ClassEvalArray;
-    const ClassMembers members(data);
+const ReportDefinition kClassReport{messages::kClassReportName, messages::kClassReportSaved, "--class-report", false,
+                                    progressSteps, write};
 
-    std::vector<Fixed4> composite(static_cast<std::size_t>(cc));
-    for (int i = 1; i <= cc; ++i) {
-        const std::int64_t n = ParticipationCount(rule, sums.integer(i, 2), sums.integer(i, 3));
-        const std::int64_t fullMarks = sums.integer(i, 4);
-        GroupTally group{passLine(fullMarks), excellentLine(fullMarks)};
-        for (int student : members.of(i)) {
+ClassEvalArray evaluateClasses(scores::GradeDataSet& data, const ParticipationRule& rule, common::Progress& progress) {
+    SortStudentsByTotal(data, progress);
+    const std::vector<std::vector<int>> members = studentsByGroup(data);
+    const std::vector<std::int64_t> counts = participationCounts(data, rule);
+
+    ClassEvalArray evaluations;
+    std::vector<Fixed4> composite;
+    for (int k = 0; k < data.ClassCount(); ++k) {
+        const scores::ClassSummary& summary = data.ClassSumArray[static_cast<std::size_t>(k)];
+        const std::int64_t n = counts[static_cast<std::size_t>(k)];
+        GroupTally group{passLine(summary.fullMarks), excellentLine(summary.fullMarks)};
+        for (int student : members[static_cast<std::size_t>(summary.group)]) {
             if (group.admitted >= n) {
                 break;
             }
-            group.add(students.number(student, data.totalColumn()));
+            group.add(data.StudentArray[static_cast<std::size_t>(student)].total);
         }
-        const double scoreSum = group.sum;
-        const std::int64_t passed = group.passed;
-        const std::int64_t excellentCount = group.excellent;
-        double average = 0;
-        double passRate = 0;
-        double excellentRate = 0;
-        Fixed4 averageScore;
-        Fixed4 passScore;
-        Fixed4 excellentScore;
-        if (n > 0) {
-            const auto divisor = static_cast<double>(n);
-            average = scoreSum / divisor / data.SubjectCount;
-            passRate = percentOf(passed, n);
-            excellentRate = percentOf(excellentCount, n);
-            averageScore = Fixed4::weighted(average, 5);
-            passScore = Fixed4::weighted(passRate, 3);
-            excellentScore = Fixed4::weighted(excellentRate, 2);
-        }
-        composite[static_cast<std::size_t>(i - 1)] = averageScore + passScore + excellentScore;
-        evaluation.at(i, -1) = sums.text(i, -1);
-        evaluation.at(i, 0) = sums.text(i, 0);
-        evaluation.at(i, 1) = sums.text(i, 1);
-        evaluation.at(i, 2) = n;
-        evaluation.at(i, 3) = scoreSum;
-        evaluation.at(i, 4) = average;
-        evaluation.at(i, 5) = averageScore.toDouble();
-        evaluation.at(i, 6) = passed;
-        evaluation.at(i, 7) = passRate;
-        evaluation.at(i, 8) = passScore.toDouble();
-        evaluation.at(i, 9) = excellentCount;
-        evaluation.at(i, 10) = excellentRate;
-        evaluation.at(i, 11) = excellentScore.toDouble();
-        evaluation.at(i, 12) = composite[static_cast<std::size_t>(i - 1)].toDouble();
-        evaluation.at(i, 13) = std::int64_t{0};
+        evaluations.push_back({k, groupFigures(group, n, data.SubjectCount()), 0});
+        composite.push_back(evaluations.back().figures.composite());
         progress.advance();
     }
 
-    // Sort the evaluation rows by composite score; rowOfClass tells where each class's row went.
-    const std::vector<std::size_t> order = scores::exchangeOrder(composite);
-    evaluation.reorderDataRows(order);
-    std::vector<int> rowOfClass(static_cast<std::size_t>(cc));
-    std::vector<Fixed4> sortedComposite(static_cast<std::size_t>(cc));
-    for (std::size_t position = 0; position < order.size(); ++position) {
-        rowOfClass[order[position]] = static_cast<int>(position) + 1;
-        sortedComposite[position] = composite[order[position]];
+    const std::vector<std::size_t> order = exchangeOrder(composite);
+    ClassEvalArray sorted;
+    std::vector<Fixed4> sortedComposite;
+    for (std::size_t position : order) {
+        sorted.push_back(evaluations[position]);
+        sortedComposite.push_back(composite[position]);
     }
     progress.advance();
     const std::vector<std::int64_t> ranks = competitionRanks(sortedComposite);
-    for (int row = 1; row <= cc; ++row) {
-        evaluation.at(row, 13) = ranks[static_cast<std::size_t>(row - 1)];
+    for (std::size_t row = 0; row < sorted.size(); ++row) {
+        sorted[row].rank = ranks[row];
     }
     progress.advance();
+    return sorted;
+}
 
+GridExtent layOutClassReport(const scores::GradeDataSet& data, const ClassEvalArray& evaluations,
+                             const std::string& title, spreadsheet::Sheet& sheet, common::Progress& progress) {
     putTitleRow(sheet, kLastColumn, title);
     for (const HeaderCell& header : kHeader) {
         if (header.merged) {
@@ -121,20 +96,32 @@ void writeClassReport(scores::GradeDataSet& data, const ParticipationRule& rule,
     }
     setUpEvaluationColumns(sheet, kLastColumn);
     putSchoolBlocks(sheet, data);
-    for (int k = 1; k <= cc; ++k) {
-        const int e = rowOfClass[static_cast<std::size_t>(k - 1)];
-        const int r = k + 3;
-        sheet.putText(r, 1, firstSchoolName(data, sums.text(k, -1)));
-        sheet.putCode(r, 2, sums.text(k, 1));
-        sheet.putNumber(r, 3, evaluation.number(e, 2), NumberFormat::Whole);
-        for (int column = 4; column <= 13; ++column) {
-            const bool count = column == 7 || column == 10;
-            sheet.putNumber(r, column, evaluation.number(e, column - 1),
-                            count ? NumberFormat::General : NumberFormat::OneDecimal);
-        }
-        sheet.putNumber(r, 14, evaluation.number(e, 13));
+    std::vector<const ClassEvaluation*> ofClass(data.ClassSumArray.size());
+    for (const ClassEvaluation& evaluation : evaluations) {
+        ofClass[static_cast<std::size_t>(evaluation.classRow)] = &evaluation;
+    }
+    for (int k = 0; k < data.ClassCount(); ++k) {
+        const scores::ClassSummary& summary = data.ClassSumArray[static_cast<std::size_t>(k)];
+        const ClassEvaluation& evaluation = *ofClass[static_cast<std::size_t>(k)];
+        const GroupFigures& f = evaluation.figures;
+        const int r = k + 4;
+        sheet.putText(r, 1, firstSchoolName(data, summary.schoolCode));
+        sheet.putCode(r, 2, summary.classCode);
+        sheet.putNumber(r, 3, static_cast<double>(f.participants), NumberFormat::Whole);
+        sheet.putNumber(r, 4, f.sum, NumberFormat::OneDecimal);
+        sheet.putNumber(r, 5, f.average, NumberFormat::OneDecimal);
+        sheet.putNumber(r, 6, f.averageScore.toDouble(), NumberFormat::OneDecimal);
+        sheet.putNumber(r, 7, static_cast<double>(f.passed), NumberFormat::General);
+        sheet.putNumber(r, 8, f.passRate, NumberFormat::OneDecimal);
+        sheet.putNumber(r, 9, f.passScore.toDouble(), NumberFormat::OneDecimal);
+        sheet.putNumber(r, 10, static_cast<double>(f.excellent), NumberFormat::General);
+        sheet.putNumber(r, 11, f.excellentRate, NumberFormat::OneDecimal);
+        sheet.putNumber(r, 12, f.excellentScore.toDouble(), NumberFormat::OneDecimal);
+        sheet.putNumber(r, 13, f.composite().toDouble(), NumberFormat::OneDecimal);
+        sheet.putNumber(r, 14, static_cast<double>(evaluation.rank));
         progress.advance();
     }
+    return {data.ClassCount() + 3, kLastColumn};
 }
 
 } // namespace reports

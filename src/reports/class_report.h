@@ -1,27 +1,42 @@
 #pragma once
 
+#include "evaluation.h"
 #include "participation.h"
+#include "report.h"
 
 #include "common/progress.h"
 #include "import/grade_data_set.h"
 #include "spreadsheet/sheet.h"
 
 #include <string>
+#include <vector>
 
 namespace reports {
 
-// The body of the class evaluation report (班级评估表). Computes, for every class row of
-// ClassSumArray, over its participating group (its N best students by total, N from
-// ParticipationCount): the sum of their totals, the average score ScoreSum / N / SubjectCount,
-// the pass and excellence counts (total at least 6/10 and 8/10 of the class's full marks) and rates
-// (count / N x 100), the three weighted scores (average x 0.5, pass rate x 0.3, excellence rate x 0.2,
-// each rounded once to four places, halves to even) and their exact sum, the composite score; a
-// class with N = 0 gets 0 in every figure. The rows of ClassEvalArray are then sorted by composite
-// score with the exchange order and ranked (competition ranks). The sheet gets the title over 14
-// columns, the two header rows, width 6 and centring, one merged block in column 1 per run of
-// classes of one school, and one row per class in ClassSumArray order (each class row gives
-// exactly one data row with its own figures). Advances `progress` 2 x ClassCount + 4 times.
-void writeClassReport(scores::GradeDataSet& data, const ParticipationRule& rule, const std::string& title,
-                      spreadsheet::Sheet& sheet, common::Progress& progress);
+// The evaluation of one class of ClassSumArray (a row of ClassEvalArray).
+struct ClassEvaluation {
+    int classRow = 0;     // index into ClassSumArray
+    GroupFigures figures; // over its participating group, averaged per subject
+    std::int64_t rank = 0; // 评估综合位次: competition rank of the composite score
+};
+
+// The class evaluations, best composite score first (the exchange order of the composite scores).
+using ClassEvalArray = std::vector<ClassEvaluation>;
+
+// The figures of the class evaluation report (班级评估表): the students' totals and order
+// (SortStudentsByTotal), then for every class of ClassSumArray, over its participating group (its N
+// best students by total, N from ParticipationCount): the sum of their totals, the average score
+// ScoreSum / N / SubjectCount, the pass and excellence counts (total at least 6/10 and 8/10 of the
+// class's full marks) and rates, the weighted scores and the composite (see GroupFigures); a class
+// with N = 0 gets 0 in every figure. Sorted by composite score with the exchange order and ranked
+// (competition ranks). Advances `progress` ClassCount + 4 times.
+ClassEvalArray evaluateClasses(scores::GradeDataSet& data, const ParticipationRule& rule, common::Progress& progress);
+
+// The sheet of the class evaluation report: the title over 14 columns, the two header rows, width 6
+// and centring, one merged block in column 1 per run of classes of one school, and one row per class
+// in ClassSumArray order (each class gives exactly one data row with its own figures). Advances
+// `progress` ClassCount times. Returns the grid's extent.
+GridExtent layOutClassReport(const scores::GradeDataSet& data, const ClassEvalArray& evaluations,
+                             const std::string& title, spreadsheet::Sheet& sheet, common::Progress& progress);
 
 } // namespace reports

@@ -1,6 +1,6 @@
 #include "class_report.h"
 
-#include "report_test_support.h"
+#include "support/report_support.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,10 @@ namespace {
 using spreadsheet::HorizontalAlignment;
 using spreadsheet::Range;
 using spreadsheet::VerticalAlignment;
-using testing::buildData;
-using testing::shown;
-using testing::shownRow;
+using testing_support::buildData;
+using testing_support::shown;
+using testing_support::shownRow;
+using testing_support::writeClassReport;
 using testing_support::CatalogueBuilder;
 using testing_support::RecordingProgress;
 
@@ -44,19 +45,20 @@ protected:
     spreadsheet::Sheet run(const ParticipationRule& rule) {
         data = buildData(catalogue, {"语文"}, students);
         spreadsheet::Sheet sheet;
-        writeClassReport(data, rule, "初二班级评估表", sheet, progress);
+        evaluations = writeClassReport(data, rule, "初二班级评估表", sheet, progress);
         return sheet;
     }
 
     CatalogueBuilder catalogue;
-    std::vector<testing::Student> students;
+    std::vector<testing_support::Student> students;
     scores::GradeDataSet data;
+    ClassEvalArray evaluations;
     RecordingProgress progress;
 };
 
 TEST_F(ClassReport, FiguresRanksAndRowsInCatalogueOrder) {
     progress.reset(100);
-    const spreadsheet::Sheet sheet = run(testing::percentRule("100"));
+    const spreadsheet::Sheet sheet = run(testing_support::percentRule("100"));
     using Row = std::vector<std::string>;
     EXPECT_EQ(shownRow(sheet, 4, 14),
               (Row{"一中", "1", "4", "341.0", "85.3", "42.6", "4", "100.0", "30.0", "4", "100.0", "20.0", "92.6", "1"}));
@@ -76,28 +78,28 @@ TEST_F(ClassReport, FiguresRanksAndRowsInCatalogueOrder) {
     EXPECT_EQ(sheet.value(4, 3).format, spreadsheet::NumberFormat::Whole);
     EXPECT_EQ(sheet.value(4, 7).format, spreadsheet::NumberFormat::General);
 
-    // The evaluation table is left sorted by composite score, its weighted scores exact.
-    const scores::Table& evaluation = data.ClassEvalArray;
-    EXPECT_EQ(evaluation.text(1, 1), "01");
-    EXPECT_EQ(evaluation.text(4, 1), "A1");
-    EXPECT_EQ(evaluation.number(1, 4), 85.25);
-    EXPECT_EQ(evaluation.number(1, 5), 42.625);
-    EXPECT_EQ(evaluation.number(1, 12), 92.625);
-    EXPECT_EQ(evaluation.number(4, 7), 7.0 / 15 * 100);
-    EXPECT_EQ(evaluation.number(4, 8), 14.0) << "13.999... rounded once to four places";
-    EXPECT_EQ(evaluation.number(4, 12), 28.0);
-    EXPECT_EQ(evaluation.integer(2, 13), 2);
-    EXPECT_EQ(evaluation.integer(3, 13), 2);
-    EXPECT_EQ(evaluation.integer(4, 13), 4);
+    // The evaluations come sorted by composite score, their weighted scores exact.
+    ASSERT_EQ(evaluations.size(), 4u);
+    EXPECT_EQ(data.ClassSumArray[static_cast<std::size_t>(evaluations[0].classRow)].classCode, "01");
+    EXPECT_EQ(data.ClassSumArray[static_cast<std::size_t>(evaluations[3].classRow)].classCode, "A1");
+    EXPECT_EQ(evaluations[0].figures.average, 85.25);
+    EXPECT_EQ(evaluations[0].figures.averageScore.toDouble(), 42.625);
+    EXPECT_EQ(evaluations[0].figures.composite().toDouble(), 92.625);
+    EXPECT_EQ(evaluations[3].figures.passRate, 7.0 / 15 * 100);
+    EXPECT_EQ(evaluations[3].figures.passScore.toDouble(), 14.0) << "13.999... rounded once to four places";
+    EXPECT_EQ(evaluations[3].figures.composite().toDouble(), 28.0);
+    EXPECT_EQ(evaluations[1].rank, 2);
+    EXPECT_EQ(evaluations[2].rank, 2);
+    EXPECT_EQ(evaluations[3].rank, 4);
 
     EXPECT_EQ(progress.advances, 2 * 4 + 4);
-    EXPECT_EQ(data.StudentArray.text(1, 1), "010202001") << "the students stay sorted by total";
+    EXPECT_EQ(data.StudentArray.front().examNumber, "010202001") << "the students stay sorted by total";
 }
 
 TEST_F(ClassReport, TitleHeadersColumnsAndSchoolBlocks) {
-    const spreadsheet::Sheet sheet = run(testing::percentRule("100"));
+    const spreadsheet::Sheet sheet = run(testing_support::percentRule("100"));
     EXPECT_EQ(sheet.value(1, 1).text, "初二班级评估表");
-    EXPECT_TRUE(testing::hasMerge(sheet, Range::cells(1, 1, 1, 14)));
+    EXPECT_TRUE(testing_support::hasMerge(sheet, Range::cells(1, 1, 1, 14)));
     EXPECT_EQ(sheet.format(1, 1).fontName, "黑体");
     EXPECT_EQ(sheet.format(1, 1).fontSize, 12);
     EXPECT_EQ(sheet.format(1, 1).horizontal, HorizontalAlignment::Center);
@@ -111,7 +113,7 @@ TEST_F(ClassReport, TitleHeadersColumnsAndSchoolBlocks) {
                              {Range::cells(2, 10, 2, 12), "优生"},   {Range::cells(2, 13, 2, 14), "评估"}};
     for (const Header& header : merged) {
         SCOPED_TRACE(header.text);
-        EXPECT_TRUE(testing::hasMerge(sheet, header.cells));
+        EXPECT_TRUE(testing_support::hasMerge(sheet, header.cells));
         EXPECT_EQ(sheet.value(header.cells.firstRow, header.cells.firstColumn).text, header.text);
     }
     const std::vector<std::string> row3{"",   "",    "",    "",       "成绩",   "评估得分", "人数",
@@ -123,7 +125,7 @@ TEST_F(ClassReport, TitleHeadersColumnsAndSchoolBlocks) {
         EXPECT_EQ(sheet.format(5, column).horizontal, HorizontalAlignment::Center) << column;
     }
     EXPECT_EQ(sheet.format(1, 1).fontName, "黑体") << "centring the columns keeps the title font";
-    EXPECT_TRUE(testing::hasMerge(sheet, Range::cells(4, 1, 6, 1))) << "one block for the three classes of 一中";
+    EXPECT_TRUE(testing_support::hasMerge(sheet, Range::cells(4, 1, 6, 1))) << "one block for the three classes of 一中";
     EXPECT_EQ(sheet.merges().size(), 10u) << "title, eight header blocks, one school block";
 }
 
@@ -152,15 +154,15 @@ TEST_P(ClassReportParticipation, CountsDivideTheFigures) {
 INSTANTIATE_TEST_SUITE_P(
     Reports, ClassReportParticipation,
     ::testing::Values(
-        ParticipationCase{"p 0: nobody, every figure 0, all share rank 1", testing::percentRule("0"),
+        ParticipationCase{"p 0: nobody, every figure 0, all share rank 1", testing_support::percentRule("0"),
                           {"0", "0", "0", "0"}, "0.0", {"1", "1", "1", "1"}},
-        ParticipationCase{"p 150: more than the class, divided by N", testing::percentRule("150"),
+        ParticipationCase{"p 150: more than the class, divided by N", testing_support::percentRule("150"),
                           {"6", "3", "3", "23"}, "56.8", {"1", "2", "2", "4"}},
-        ParticipationCase{"catalogue counts: 40 for class 01, 0 for the others", testing::catalogueRule(),
+        ParticipationCase{"catalogue counts: 40 for class 01, 0 for the others", testing_support::catalogueRule(),
                           {"40", "0", "0", "0"}, "8.5", {"1", "2", "2", "2"}},
-        ParticipationCase{"gap of the threshold rule takes all examinees", testing::thresholdRule("50", "50", "3", "90"),
+        ParticipationCase{"gap of the threshold rule takes all examinees", testing_support::thresholdRule("50", "50", "3", "90"),
                           {"4", "2", "2", "15"}, "85.3", {"1", "2", "2", "4"}},
-        ParticipationCase{"p 50 takes the best half by total", testing::percentRule("50"), {"2", "1", "1", "8"},
+        ParticipationCase{"p 50 takes the best half by total", testing_support::percentRule("50"), {"2", "1", "1", "8"},
                           "88.0", {"3", "1", "1", "4"}}));
 
 TEST(ClassReportLines, TotalsOnTheLinesCountAsPassedAndExcellent) {
@@ -178,7 +180,7 @@ TEST(ClassReportLines, TotalsOnTheLinesCountAsPassedAndExcellent) {
                                            {"010205004", {120, 120, 120, 120, 119.5}}});
     spreadsheet::Sheet sheet;
     RecordingProgress progress;
-    writeClassReport(data, testing::percentRule("100"), "t", sheet, progress);
+    writeClassReport(data, testing_support::percentRule("100"), "t", sheet, progress);
     EXPECT_EQ(shown(sheet, 4, 7), "3");
     EXPECT_EQ(shown(sheet, 4, 10), "1");
     EXPECT_EQ(shown(sheet, 4, 2), "5") << "the code 05 shows as 5";
@@ -194,7 +196,7 @@ TEST(ClassReportDuplicates, ClassesSharingAllThreeCodesGiveOneRowEachWithTheirOw
         buildData(catalogue, {"语文"}, {{"010201001", {100}}, {"010201002", {50}}, {"010201003", {70}}});
     spreadsheet::Sheet sheet;
     RecordingProgress progress;
-    writeClassReport(data, testing::catalogueRule(), "t", sheet, progress);
+    writeClassReport(data, testing_support::catalogueRule(), "t", sheet, progress);
     EXPECT_EQ(shown(sheet, 4, 3), "4");
     EXPECT_EQ(shown(sheet, 4, 4), "220.0");
     EXPECT_EQ(shown(sheet, 5, 3), "2");

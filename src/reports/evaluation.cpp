@@ -1,68 +1,112 @@
 #include "evaluation.h"
 
+#include "exchange_order.h"
 #include "report_layout.h"
 
 #include "common/text.h"
 
 namespace reports {
 
+void SortStudentsByTotal(scores::GradeDataSet& data, common::Progress& progress) {
+    std::vector<scores::Student>& students = data.StudentArray;
+    std::vector<double> totals(students.size());
+    for (std::size_t i = 0; i < students.size(); ++i) {
+        double total = 0;
+        for (const scores::Score& score : students[i].scores) {
+            total += score.value();
+        }
+        students[i].total = total;
+        totals[i] = total;
+    }
+    progress.advance();
+    const std::vector<std::size_t> order = exchangeOrder(totals);
+    // The students are taken from their old places in sort order, which jumps about in memory: the
+    // student a few places ahead is fetched while this one moves.
+    constexpr std::size_t kAhead = 8;
+    std::vector<scores::Student> sorted;
+    sorted.reserve(students.size());
+    for (std::size_t position = 0; position < order.size(); ++position) {
+        if (position + kAhead < order.size()) {
+            __builtin_prefetch(&students[order[position + kAhead]]);
+        }
+        sorted.push_back(std::move(students[order[position]]));
+    }
+    students = std::move(sorted);
+    progress.advance();
+}
+
+std::vector<std::vector<int>> studentsByGroup(const scores::GradeDataSet& data) {
+    std::vector<std::vector<int>> groups(static_cast<std::size_t>(data.classGroups));
+    for (int i = 0; i < data.StudentCount(); ++i) {
+        const int group = data.StudentArray[static_cast<std::size_t>(i)].group;
+        if (group >= 0) {
+            groups[static_cast<std::size_t>(group)].push_back(i);
+        }
+    }
+    return groups;
+}
+
+std::vector<std::int64_t> participationCounts(const scores::GradeDataSet& data, const ParticipationRule& rule) {
+    std::vector<std::int64_t> counts;
+    counts.reserve(data.ClassSumArray.size());
+    for (const scores::ClassSummary& summary : data.ClassSumArray) {
+        counts.push_back(ParticipationCount(rule, summary.examinees, summary.catalogueCount));
+    }
+    return counts;
+}
+
 double passLine(std::int64_t fullMarks) { return static_cast<double>(fullMarks * 6) / 10.0; }
 
 double excellentLine(std::int64_t fullMarks) { return static_cast<double>(fullMarks * 8) / 10.0; }
 
-double percentOf(std::int64_t count, std::int64_t participants) {
+double rateOf(std::int64_t count, std::int64_t participants) {
     return static_cast<double>(count) / static_cast<double>(participants) * 100;
 }
 
+GroupFigures groupFigures(const GroupTally& group, std::int64_t participants, int valuesPerStudent) {
+    GroupFigures figures;
+    figures.participants = participants;
+    figures.sum = group.sum;
+    figures.passed = group.passed;
+    figures.excellent = group.excellent;
+    if (participants > 0) {
+        figures.average = group.sum / static_cast<double>(participants) / valuesPerStudent;
+        figures.passRate = rateOf(group.passed, participants);
+        figures.excellentRate = rateOf(group.excellent, participants);
+        figures.averageScore = common::Fixed4::weighted(figures.average, 5);
+        figures.passScore = common::Fixed4::weighted(figures.passRate, 3);
+        figures.excellentScore = common::Fixed4::weighted(figures.excellentRate, 2);
+    }
+    return figures;
+}
+
 void putSchoolBlocks(spreadsheet::Sheet& sheet, const scores::GradeDataSet& data) {
-    const scores::Table& sums = data.ClassSumArray;
-    for (int first = 1; first <= data.ClassCount;) {
-        int last = first;
-        while (last < data.ClassCount && sums.text(last + 1, -1) == sums.text(first, -1)) {
+    const std::vector<scores::ClassSummary>& classes = data.ClassSumArray;
+    for (std::size_t first = 0; first < classes.size();) {
+        std::size_t last = first;
+        while (last + 1 < classes.size() && classes[last + 1].schoolCode == classes[first].schoolCode) {
             ++last;
         }
-        putMergedBlock(sheet, spreadsheet::Range::cells(first + 3, 1, last + 3, 1), std::nullopt);
+        putMergedBlock(sheet,
+                       spreadsheet::Range::cells(static_cast<int>(first) + 4, 1, static_cast<int>(last) + 4, 1),
+                       std::nullopt);
         first = last + 1;
     }
 }
 
-ClassMembers::ClassMembers(const scores::GradeDataSet& data) {
-    std::unordered_map<std::string, int> groupOfCodes;
-    const scores::Table& sums = data.ClassSumArray;
-    for (int k = 1; k <= data.ClassCount; ++k) {
-        std::string key = sums.text(k, -1) + '\x1f' + sums.text(k, 0) + '\x1f' + sums.text(k, 1);
-        const auto [entry, added] = groupOfCodes.emplace(std::move(key), static_cast<int>(m_groups.size()));
-        if (added) {
-            m_groups.emplace_back();
-        }
-        m_groupOfClass.push_back(entry->second);
-    }
-    m_groupOfStudent.assign(static_cast<std::size_t>(data.StudentCount), -1);
-    std::string key;
-    for (int i = 1; i <= data.StudentCount; ++i) {
-        const scores::ExamCodes codes = scores::examCodes(data.StudentArray.text(i, 1));
-        key.assign(codes.school).append(1, '\x1f').append(codes.grade).append(1, '\x1f').append(codes.schoolClass);
-        const auto group = groupOfCodes.find(key);
-        if (group != groupOfCodes.end()) {
-            m_groups[static_cast<std::size_t>(group->second)].push_back(i);
-            m_groupOfStudent[static_cast<std::size_t>(i - 1)] = group->second;
-        }
-    }
-}
-
 std::string firstSchoolName(const scores::GradeDataSet& data, std::string_view code) {
-    for (int row = 1; row <= data.SchoolArray.lastRow(); ++row) {
-        if (data.SchoolArray.text(row, 2) == code) {
-            return common::trimmed(data.SchoolArray.text(row, 3));
+    for (const catalogue::SchoolRow& school : data.SchoolArray) {
+        if (school.code == code) {
+            return common::trimmed(school.name);
         }
     }
     return {};
 }
 
 std::string lastSchoolName(const scores::GradeDataSet& data, std::string_view code) {
-    for (int row = data.SchoolArray.lastRow(); row >= 1; --row) {
-        if (data.SchoolArray.text(row, 2) == code) {
-            return common::trimmed(data.SchoolArray.text(row, 3));
+    for (auto school = data.SchoolArray.rbegin(); school != data.SchoolArray.rend(); ++school) {
+        if (school->code == code) {
+            return common::trimmed(school->name);
         }
     }
     return {};

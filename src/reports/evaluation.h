@@ -1,16 +1,41 @@
 #pragma once
 
+#include "participation.h"
+
+#include "common/decimal.h"
+#include "common/progress.h"
 #include "import/grade_data_set.h"
 #include "spreadsheet/sheet.h"
 
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
-// What the class and the teacher evaluation reports share.
+// What the evaluation reports share: the students' order and ranks, the participating groups and
+// the figures computed over them.
 namespace reports {
+
+// Recomputes every student's total (the sum of its scores in subject order) and puts the students
+// in the order the exchange sort by total leaves them, highest first (see exchangeOrder). Advances
+// `progress` twice: after the totals and after the sort.
+void SortStudentsByTotal(scores::GradeDataSet& data, common::Progress& progress);
+
+// Competition ranks of keys in the given order: rank[i] = 1 + the number of keys before it that are
+// strictly greater, for keys sorted highest first (1, 2, 2, 4).
+template <typename Key> std::vector<std::int64_t> competitionRanks(const std::vector<Key>& sortedKeys) {
+    std::vector<std::int64_t> ranks(sortedKeys.size());
+    for (std::size_t i = 0; i < sortedKeys.size(); ++i) {
+        ranks[i] = (i > 0 && sortedKeys[i] == sortedKeys[i - 1]) ? ranks[i - 1] : static_cast<std::int64_t>(i) + 1;
+    }
+    return ranks;
+}
+
+// The students (indices into StudentArray, in their present order) of each class group.
+std::vector<std::vector<int>> studentsByGroup(const scores::GradeDataSet& data);
+
+// The participation count N of every class of ClassSumArray under the rule.
+std::vector<std::int64_t> participationCounts(const scores::GradeDataSet& data, const ParticipationRule& rule);
 
 // Pass and excellence lines: 6/10 and 8/10 of the full marks, each the double nearest to the exact
 // product (full marks 99 give 59.4, the same double a typed 59.4 reads as).
@@ -35,43 +60,35 @@ struct GroupTally {
     }
 };
 
-// A count of the group as a percentage of the participation count: count / n x 100.
-double percentOf(std::int64_t count, std::int64_t participants);
+// The figures of a participating group of N: the average (sum / N / values per student), the
+// rates (count / N x 100), their weighted scores (average x 0.5, pass rate x 0.3, excellence rate
+// x 0.2, each rounded once to four places, halves to even) and the composite, their exact sum. A
+// group with N <= 0 has 0 in every rate, average and score.
+struct GroupFigures {
+    std::int64_t participants = 0; // N
+    double sum = 0;
+    double average = 0;
+    std::int64_t passed = 0;
+    double passRate = 0;
+    std::int64_t excellent = 0;
+    double excellentRate = 0;
+    common::Fixed4 averageScore;
+    common::Fixed4 passScore;
+    common::Fixed4 excellentScore;
 
-// One merged block in column 1 over the data rows (class row k is sheet row k + 3) of each run of
-// consecutive classes of ClassSumArray with the same school code, made before any data row is written.
-void putSchoolBlocks(spreadsheet::Sheet& sheet, const scores::GradeDataSet& data);
-
-// The students of each class row of ClassSumArray, as rows of StudentArray in their present order.
-// Class rows that share all three codes share their students.
-class ClassMembers {
-public:
-    explicit ClassMembers(const scores::GradeDataSet& data);
-    // The StudentArray rows of class row k (1-based).
-    const std::vector<int>& of(int classRow) const { return m_groups[m_groupOfClass[static_cast<std::size_t>(classRow - 1)]]; }
-    // The group (index) of each student row, or -1 for a student of no class: groupOfStudent[i - 1].
-    const std::vector<int>& groupOfStudent() const { return m_groupOfStudent; }
-    int groupOfClass(int classRow) const { return m_groupOfClass[static_cast<std::size_t>(classRow - 1)]; }
-    std::size_t groupCount() const { return m_groups.size(); }
-
-private:
-    std::vector<std::vector<int>> m_groups;
-    std::vector<int> m_groupOfClass;
-    std::vector<int> m_groupOfStudent;
+    common::Fixed4 composite() const { return averageScore + passScore + excellentScore; }
 };
+GroupFigures groupFigures(const GroupTally& group, std::int64_t participants, int valuesPerStudent);
+
+// A count of the group as a percentage of its participation count: count / N x 100.
+double rateOf(std::int64_t count, std::int64_t participants);
+
+// One merged block in column 1 over the data rows (class k of ClassSumArray, from 0, is sheet row
+// k + 4) of each run of consecutive classes with the same school code, made before any data row.
+void putSchoolBlocks(spreadsheet::Sheet& sheet, const scores::GradeDataSet& data);
 
 // The trimmed name of the first (or the last) SchoolArray row whose code is `code`; empty when none.
 std::string firstSchoolName(const scores::GradeDataSet& data, std::string_view code);
 std::string lastSchoolName(const scores::GradeDataSet& data, std::string_view code);
-
-// Competition ranks of keys in the given order: rank[i] = 1 + the number of keys before it that are
-// strictly greater, for keys sorted highest first (1, 2, 2, 4).
-template <typename Key> std::vector<std::int64_t> competitionRanks(const std::vector<Key>& sortedKeys) {
-    std::vector<std::int64_t> ranks(sortedKeys.size());
-    for (std::size_t i = 0; i < sortedKeys.size(); ++i) {
-        ranks[i] = (i > 0 && sortedKeys[i] == sortedKeys[i - 1]) ? ranks[i - 1] : static_cast<std::int64_t>(i) + 1;
-    }
-    return ranks;
-}
 
 } // namespace reports

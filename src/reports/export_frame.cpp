@@ -1,8 +1,6 @@
 #include "export_frame.h"
 
-#include "class_report.h"
 #include "report_layout.h"
-#include "teacher_report.h"
 
 #include "common/errors.h"
 #include "common/messages.h"
@@ -15,22 +13,8 @@ namespace reports {
 
 namespace {
 
-struct FrameValues {
-    const char* reportName;
-    const char* savedMessage;
-};
-
-FrameValues frameValues(ReportKind kind) {
-    switch (kind) {
-    case ReportKind::Student:
-        return {messages::kStudentReportName, messages::kStudentReportSaved};
-    case ReportKind::Class:
-        return {messages::kClassReportName, messages::kClassReportSaved};
-    case ReportKind::Teacher:
-        break;
-    }
-    return {messages::kTeacherReportName, messages::kTeacherReportSaved};
-}
+// The steps the frame itself advances the progress bar: once before and once after the report.
+constexpr int kFrameSteps = 2;
 
 // Refuses a chosen report name that names no file, or whose file is the score workbook of the
 // import (however either path is written: relative, absolute, through a link).
@@ -49,61 +33,40 @@ void checkTarget(const std::string& chosen, const scores::GradeDataSet& data) {
 
 } // namespace
 
-void exportReport(ReportKind kind, scores::GradeDataSet* data, ExportHost& host) {
+void exportReport(const ReportDefinition& report, scores::GradeDataSet* data, ExportHost& host) {
     if (data == nullptr) {
         throw common::Warning(messages::kImportFirst);
     }
-    // The student score report uses no participation count: it only asks for filled-in boxes.
-    ParticipationRule rule;
-    if (kind == ReportKind::Student) {
+    ReportInput input{*data, {}, std::nullopt, {}};
+    if (report.forSelectedClass) {
         CheckParticipationFilled(host.participationInput());
-    } else {
-        rule = CheckParticipationParameters(host.participationInput());
-    }
-    std::optional<SelectedClass> selected;
-    if (kind == ReportKind::Student) {
-        selected = host.selectedClass();
-        if (!selected) {
+        input.selected = host.selectedClass();
+        if (!input.selected) {
             throw common::Warning(messages::kSelectClassFirst);
         }
+        const SelectedClass& selected = *input.selected;
+        input.title = selected.schoolName + selected.gradeName + selected.className + report.name;
+    } else {
+        input.rule = CheckParticipationParameters(host.participationInput());
+        input.title = data->GradeName + report.name;
     }
-    const FrameValues values = frameValues(kind);
-    const std::string title =
-        kind == ReportKind::Student
-            ? selected->schoolName + selected->gradeName + selected->className + values.reportName
-            : data->GradeName + values.reportName;
-    const std::optional<std::string> path = host.chooseFileName(title);
+    const std::optional<std::string> path = host.chooseFileName(input.title);
     if (!path) {
         return;
     }
     checkTarget(*path, *data);
 
     common::Progress& progress = host.progress();
-    progress.reset(kind == ReportKind::Student ? 6 : data->ClassCount + 4);
+    progress.reset(kFrameSteps + report.progressSteps(*data));
     spreadsheet::Sheet sheet;
-    sheet.setName(kind == ReportKind::Student ? std::string(values.reportName) : title);
+    sheet.setName(report.forSelectedClass ? std::string(report.name) : input.title);
     progress.advance();
-
-    int lastRow = data->ClassCount + 3;
-    int lastColumn = 14;
-    switch (kind) {
-    case ReportKind::Student:
-        lastRow = writeStudentReport(*data, *selected, title, sheet, progress);
-        lastColumn = data->SubjectCount + 5;
-        break;
-    case ReportKind::Class:
-        writeClassReport(*data, rule, title, sheet, progress);
-        break;
-    case ReportKind::Teacher:
-        writeTeacherReport(*data, rule, title, sheet, progress);
-        lastColumn = data->SubjectCount * 6 + 3;
-        break;
-    }
-    drawGrid(sheet, lastRow, lastColumn);
+    const GridExtent grid = report.write(input, sheet, progress);
+    drawGrid(sheet, grid.lastRow, grid.lastColumn);
     progress.advance();
     sheet.select(spreadsheet::Range::cell(1, 1));
     spreadsheet::saveWorkbook(sheet, *path);
-    host.reportSaved(values.savedMessage);
+    host.reportSaved(report.savedMessage);
 }
 
 } // namespace reports

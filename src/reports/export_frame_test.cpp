@@ -1,6 +1,6 @@
 #include "export_frame.h"
 
-#include "report_test_support.h"
+#include "support/report_support.h"
 
 #include "common/errors.h"
 #include "spreadsheet/worksheet_reader.h"
@@ -17,7 +17,7 @@ using testing_support::CatalogueBuilder;
 using testing_support::RecordingProgress;
 using testing_support::TempDir;
 
-using FakeHost = testing::RecordingHost;
+using FakeHost = testing_support::RecordingHost;
 
 class ExportFrame : public ::testing::Test {
 protected:
@@ -28,7 +28,7 @@ protected:
             const auto c = catalogue.schoolClass(s, g, code, "班");
             catalogue.subject(s, g, c, "语文", "师", 150);
         }
-        data = testing::buildData(catalogue, {"语文"},
+        data = testing_support::buildData(catalogue, {"语文"},
                                   {{"010201001", {90}}, {"010201002", {80}}, {"010202001", {100}}, {"010203001", {70}}});
         host.fileName = dir.file("report.xls");
     }
@@ -47,7 +47,7 @@ protected:
 TEST_F(ExportFrame, ChecksComeBeforeTheFileDialogInTheirOrder) {
     struct Case {
         const char* name;
-        ReportKind kind;
+        const ReportDefinition* report;
         bool imported;
         ParticipationInput input;
         bool classSelected;
@@ -63,12 +63,12 @@ TEST_F(ExportFrame, ChecksComeBeforeTheFileDialogInTheirOrder) {
     pastedRule.mode = ParticipationMode::Rule;
     pastedRule.fixedCount = "6o";
     const Case cases[] = {
-        {"nothing imported, whatever the boxes hold", ReportKind::Class, false, blankPercentage, true,
+        {"nothing imported, whatever the boxes hold", &kClassReport, false, blankPercentage, true,
          "对不起，请先导入年级成绩数据！", true},
-        {"blank percentage", ReportKind::Teacher, true, blankPercentage, true, "对不起，请先输入参评人数定义参数！", true},
-        {"blank rule box", ReportKind::Student, true, blankRule, false, "对不起，请先输入参评人数定义参数！", true},
-        {"pasted text in a rule box", ReportKind::Class, true, pastedRule, true, "'6o' 不是一个有效的整形值", false},
-        {"student report without a class", ReportKind::Student, true, ParticipationInput{}, false,
+        {"blank percentage", &kTeacherReport, true, blankPercentage, true, "对不起，请先输入参评人数定义参数！", true},
+        {"blank rule box", &kStudentReport, true, blankRule, false, "对不起，请先输入参评人数定义参数！", true},
+        {"pasted text in a rule box", &kClassReport, true, pastedRule, true, "'6o' 不是一个有效的整形值", false},
+        {"student report without a class", &kStudentReport, true, ParticipationInput{}, false,
          "对不起，请先在班级列表中选择相应的班级！", true},
     };
     for (const Case& c : cases) {
@@ -81,7 +81,7 @@ TEST_F(ExportFrame, ChecksComeBeforeTheFileDialogInTheirOrder) {
             host.selected = SelectedClass{"01", "一中", "02", "初二", "01", "一班"};
         }
         try {
-            exportReport(c.kind, c.imported ? &data : nullptr, host);
+            exportReport(*c.report, c.imported ? &data : nullptr, host);
             ADD_FAILURE() << "exported";
         } catch (const common::Warning& e) {
             EXPECT_TRUE(c.warning);
@@ -102,11 +102,11 @@ TEST_F(ExportFrame, TheStudentReportLooksOnlyForFilledInBoxes) {
         SCOPED_TRACE(pasted);
         host.input.percentage = pasted;
         host.messages.clear();
-        exportReport(ReportKind::Student, &data, host);
+        exportReport(kStudentReport, &data, host);
         EXPECT_EQ(host.messages, (std::vector<std::string>{"学生成绩表导出成功！"}));
         EXPECT_EQ(spreadsheet::Worksheet::open(*host.fileName).text(1, 1), "一中初二一班学生成绩表");
         try {
-            exportReport(ReportKind::Class, &data, host);
+            exportReport(kClassReport, &data, host);
             ADD_FAILURE() << "the class report takes no such value";
         } catch (const common::Refusal& e) {
             EXPECT_EQ(e.what(), "'" + std::string(pasted) + "' 不是一个有效的整形值");
@@ -140,12 +140,12 @@ TEST_F(ExportFrame, ANameWithoutAFileOrTheScoreWorkbookIsRefusedBeforeAnythingIs
         {"the score workbook by another path", folder + "sub/../scores.xls", isScores(folder + "sub/../scores.xls")},
         {"a link to the score workbook", folder + "link.xls", isScores(folder + "link.xls")},
     };
-    for (const ReportKind kind : {ReportKind::Student, ReportKind::Class, ReportKind::Teacher}) {
+    for (const ReportDefinition* report : {&kStudentReport, &kClassReport, &kTeacherReport}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);
             host.fileName = c.chosen;
             try {
-                exportReport(kind, &data, host);
+                exportReport(*report, &data, host);
                 ADD_FAILURE() << "exported";
             } catch (const common::Refusal& e) {
                 EXPECT_EQ(e.what(), c.message);
@@ -165,8 +165,8 @@ TEST_F(ExportFrame, ModeTwoLooksAtNoBoxAndCancellingChangesNothing) {
     host.fileName.reset();
     host.bar.reset(77);
     host.bar.advance();
-    exportReport(ReportKind::Teacher, &data, host);
-    exportReport(ReportKind::Student, &data, host);
+    exportReport(kTeacherReport, &data, host);
+    exportReport(kStudentReport, &data, host);
     EXPECT_EQ(host.offered, (std::vector<std::string>{"初二教师评估表", "一中初二一班学生成绩表"}));
     EXPECT_EQ(host.bar.maximum, 77) << "the bar is left as it was";
     EXPECT_EQ(host.bar.position, 1);
@@ -176,7 +176,7 @@ TEST_F(ExportFrame, ModeTwoLooksAtNoBoxAndCancellingChangesNothing) {
 
 TEST_F(ExportFrame, EachReportIsSavedWithItsSheetNameTitleProgressAndMessage) {
     struct Case {
-        ReportKind kind;
+        const ReportDefinition* report;
         const char* offered;
         const char* sheetName;
         const char* message;
@@ -184,16 +184,16 @@ TEST_F(ExportFrame, EachReportIsSavedWithItsSheetNameTitleProgressAndMessage) {
         int advances;
     };
     const Case cases[] = {
-        {ReportKind::Student, "一中初二一班学生成绩表", "学生成绩表", "学生成绩表导出成功！", 6, 6},
-        {ReportKind::Class, "初二班级评估表", "初二班级评估表", "班级评估表导出成功！", 3 + 4, 2 * 3 + 6},
-        {ReportKind::Teacher, "初二教师评估表", "初二教师评估表", "教师评估表导出成功！", 3 + 4, 2 * 3 + 4},
+        {&kStudentReport, "一中初二一班学生成绩表", "学生成绩表", "学生成绩表导出成功！", 6, 6},
+        {&kClassReport, "初二班级评估表", "初二班级评估表", "班级评估表导出成功！", 2 * 3 + 6, 2 * 3 + 6},
+        {&kTeacherReport, "初二教师评估表", "初二教师评估表", "教师评估表导出成功！", 2 * 3 + 4, 2 * 3 + 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.offered);
         host.offered.clear();
         host.messages.clear();
         host.fileName = dir.file(std::string(c.offered) + ".xls");
-        exportReport(c.kind, &data, host);
+        exportReport(*c.report, &data, host);
         EXPECT_EQ(host.offered, (std::vector<std::string>{c.offered}));
         EXPECT_EQ(host.messages, (std::vector<std::string>{c.message}));
         EXPECT_EQ(host.bar.maximum, c.maximum);
@@ -206,11 +206,11 @@ TEST_F(ExportFrame, EachReportIsSavedWithItsSheetNameTitleProgressAndMessage) {
 }
 
 TEST_F(ExportFrame, ExportingTwiceGivesTheSameWorkbook) {
-    for (const ReportKind kind : {ReportKind::Class, ReportKind::Teacher, ReportKind::Student}) {
+    for (const ReportDefinition* report : {&kClassReport, &kTeacherReport, &kStudentReport}) {
         host.fileName = dir.file("first.xls");
-        exportReport(kind, &data, host);
+        exportReport(*report, &data, host);
         host.fileName = dir.file("second.xls");
-        exportReport(kind, &data, host);
+        exportReport(*report, &data, host);
         EXPECT_EQ(testing_support::readFile(dir.file("first.xls")), testing_support::readFile(dir.file("second.xls")));
     }
 }
@@ -224,8 +224,8 @@ TEST_F(ExportFrame, AFailureAfterTheFileIsChosenLeavesTheOlderFileAndNoMessage) 
         subjects.push_back("科目" + std::to_string(j));
         marks.push_back(1);
     }
-    scores::GradeDataSet wide = testing::buildData(catalogue, subjects, {{"010201001", marks}});
-    EXPECT_THROW(exportReport(ReportKind::Teacher, &wide, host), common::Refusal);
+    scores::GradeDataSet wide = testing_support::buildData(catalogue, subjects, {{"010201001", marks}});
+    EXPECT_THROW(exportReport(kTeacherReport, &wide, host), common::Refusal);
     EXPECT_TRUE(host.messages.empty());
     EXPECT_EQ(testing_support::readFile(dir.file("report.xls")), "older report");
     EXPECT_EQ(filesInFolder(), 1u) << "no partial file beside it";

@@ -10,7 +10,8 @@ namespace reports {
 
 namespace {
 
-std::int64_t percentOf(std::int64_t examinees, std::int32_t percentage) {
+// p % of the examinees, rounded to the nearest whole number (halves up).
+std::int64_t roundedShare(std::int64_t examinees, std::int32_t percentage) {
     return (examinees * percentage + 50) / 100;
 }
 
@@ -51,14 +52,14 @@ ParticipationRule CheckParticipationParameters(const ParticipationInput& input) 
 std::int64_t ParticipationCount(const ParticipationRule& rule, std::int64_t examinees, std::int64_t catalogueCount) {
     switch (rule.mode) {
     case ParticipationMode::Percentage:
-        return percentOf(examinees, rule.percentage);
+        return roundedShare(examinees, rule.percentage);
     case ParticipationMode::CatalogueCount:
         return catalogueCount;
     case ParticipationMode::Rule:
         break;
     }
     if (examinees < rule.smallBelow) {
-        return percentOf(examinees, rule.smallPercentage);
+        return roundedShare(examinees, rule.smallPercentage);
     }
     if (examinees >= rule.threshold) {
         return rule.fixedCount;

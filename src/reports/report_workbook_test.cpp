@@ -2,7 +2,7 @@
 // borders, widths, alignments, number formats and cell kinds.
 #include "export_frame.h"
 
-#include "report_test_support.h"
+#include "support/report_support.h"
 
 #include "support/temp_dir.h"
 
@@ -59,27 +59,27 @@ protected:
             const auto c = catalogue.schoolClass(school, grade, code, "班");
             catalogue.subject(school, grade, c, "语文", "王老师", 100);
         }
-        data = testing::buildData(catalogue, {"语文"},
+        data = testing_support::buildData(catalogue, {"语文"},
                                   {{"010201001", {85.25}, "甲"}, {"010201002", {90}, "乙"}, {"010202001", {70.5}},
                                    {"0202B5001", {60}}});
     }
 
-    std::vector<std::string> exported(ReportKind kind) {
+    std::vector<std::string> exported(const ReportDefinition& report) {
         host.fileName = dir.file("report.xls");
-        exportReport(kind, &data, host);
+        exportReport(report, &data, host);
         return describe(*host.fileName);
     }
 
     TempDir dir;
     CatalogueBuilder catalogue;
     scores::GradeDataSet data;
-    testing::RecordingHost host;
+    testing_support::RecordingHost host;
 };
 
 const std::string kGridCell = " font=宋体/9 border=1,1,1,1 h=center v=center";
 
 TEST_F(ReportWorkbook, ClassEvaluationLayout) {
-    const std::vector<std::string> lines = exported(ReportKind::Class);
+    const std::vector<std::string> lines = exported(kClassReport);
     expectLines(lines, {"sheet 初二班级评估表", "merge 1 1 1 14", "merge 2 1 3 1", "merge 2 5 2 6", "merge 2 13 2 14",
                         "merge 4 1 5 1", "width 1 6", "width 14 6",
                         "cell 1 1 text 初二班级评估表 fmt=General font=黑体/12 border=0,0,0,0 h=center v=center",
@@ -94,7 +94,7 @@ TEST_F(ReportWorkbook, ClassEvaluationLayout) {
 }
 
 TEST_F(ReportWorkbook, TeacherEvaluationLayout) {
-    const std::vector<std::string> lines = exported(ReportKind::Teacher);
+    const std::vector<std::string> lines = exported(kTeacherReport);
     expectLines(lines, {"sheet 初二教师评估表", "merge 1 1 1 9", "merge 2 4 2 9", "merge 4 1 5 1", "width 9 6",
                         "cell 1 1 text 初二教师评估表 fmt=General font=黑体/12 border=0,0,0,0 h=center v=center",
                         "cell 2 4 text 语文 fmt=General" + kGridCell, "cell 3 9 text 位次 fmt=General" + kGridCell,
@@ -105,7 +105,7 @@ TEST_F(ReportWorkbook, TeacherEvaluationLayout) {
 }
 
 TEST_F(ReportWorkbook, StudentScoreLayout) {
-    const std::vector<std::string> lines = exported(ReportKind::Student);
+    const std::vector<std::string> lines = exported(kStudentReport);
     const std::string plain = " font=宋体/9 border=1,1,1,1 h=center v=center";
     expectLines(lines, {"sheet 学生成绩表", "merge 1 1 1 6",
                         "cell 1 1 text 一中初二一班学生成绩表 fmt=General font=黑体/12 border=0,0,0,0 h=center v=center",

@@ -1,9 +1,10 @@
 #include "student_report.h"
 
+#include "evaluation.h"
 #include "report_layout.h"
 
+#include "common/messages.h"
 #include "common/text.h"
-#include "import/score_import.h"
 
 namespace reports {
 
@@ -13,32 +14,54 @@ using spreadsheet::VerticalAlignment;
 
 namespace {
 
-bool inClass(const scores::GradeDataSet& data, int student, const SelectedClass& selected) {
-    const scores::ExamCodes codes = scores::examCodes(data.StudentArray.text(student, 1));
+bool inClass(const scores::Student& student, const SelectedClass& selected) {
+    const scores::ExamCodes codes = scores::examCodes(student.examNumber);
     return codes.school == selected.schoolCode && codes.grade == selected.gradeCode &&
            codes.schoolClass == selected.classCode;
 }
 
+// Competition ranks of the students in the given order by total: equal totals share the rank of
+// the first of them.
+template <typename Store>
+void rankByTotal(scores::GradeDataSet& data, const std::vector<int>& students, Store store) {
+    std::int64_t rank = 0;
+    double kept = 0;
+    for (std::size_t position = 0; position < students.size(); ++position) {
+        scores::Student& student = data.StudentArray[static_cast<std::size_t>(students[position])];
+        if (position == 0 || student.total != kept) {
+            kept = student.total;
+            rank = static_cast<std::int64_t>(position) + 1;
+        }
+        store(student, rank);
+    }
+}
+
+int progressSteps(const scores::GradeDataSet&) { return 4; }
+
+GridExtent write(const ReportInput& input, spreadsheet::Sheet& sheet, common::Progress& progress) {
+    const std::vector<int> students = rankStudents(input.data, *input.selected, progress);
+    return layOutStudentReport(input.data, students, input.title, sheet);
+}
+
 } // namespace
+
+const ReportDefinition kStudentReport{messages::kStudentReportName, messages::kStudentReportSaved,
+                                      "--student-report", true, progressSteps, write};
 
 std::optional<SelectedClass> findClassByCodes(const scores::GradeDataSet& data, std::string_view schoolCode,
                                               std::string_view gradeCode, std::string_view classCode) {
-    const scores::Table& schools = data.SchoolArray;
-    const scores::Table& grades = data.GradeArray;
-    const scores::Table& classes = data.ClassArray;
-    for (int s = 1; s <= schools.lastRow(); ++s) {
-        if (!common::equalsIgnoringCase(schools.text(s, 2), schoolCode)) {
+    for (const catalogue::SchoolRow& school : data.SchoolArray) {
+        if (!common::equalsIgnoringCase(school.code, schoolCode)) {
             continue;
         }
-        for (int g = 1; g <= grades.lastRow(); ++g) {
-            if (grades.integer(g, 2) != schools.integer(s, 1) || !common::equalsIgnoringCase(grades.text(g, 3), gradeCode)) {
+        for (const catalogue::GradeRow& grade : data.GradeArray) {
+            if (grade.schoolId != school.id || !common::equalsIgnoringCase(grade.code, gradeCode)) {
                 continue;
             }
-            for (int c = 1; c <= classes.lastRow(); ++c) {
-                if (classes.integer(c, 3) == grades.integer(g, 1) &&
-                    common::equalsIgnoringCase(classes.text(c, 4), classCode)) {
-                    return SelectedClass{schools.text(s, 2), schools.text(s, 3), grades.text(g, 3),
-                                         grades.text(g, 4), classes.text(c, 4), classes.text(c, 5)};
+            for (const catalogue::ClassRow& schoolClass : data.ClassArray) {
+                if (schoolClass.gradeId == grade.id && common::equalsIgnoringCase(schoolClass.code, classCode)) {
+                    return SelectedClass{school.code, school.name,      grade.code,
+                                         grade.name,  schoolClass.code, schoolClass.name};
                 }
             }
         }
@@ -46,67 +69,50 @@ std::optional<SelectedClass> findClassByCodes(const scores::GradeDataSet& data, 
     return std::nullopt;
 }
 
-int writeStudentReport(scores::GradeDataSet& data, const SelectedClass& selected, const std::string& title,
-                       spreadsheet::Sheet& sheet, common::Progress& progress) {
-    scores::SortStudentsByTotal(data, progress);
-    scores::Table& students = data.StudentArray;
-    const int st = data.StudentCount;
-    const int total = data.totalColumn();
-
-    // Competition ranks over the sorted rows: equal totals share the rank of the first of them.
-    if (st > 0) {
-        double kept = students.number(1, total);
-        std::int64_t rank = 1;
-        for (int i = 1; i <= st; ++i) {
-            if (students.number(i, total) != kept) {
-                kept = students.number(i, total);
-                rank = i;
-            }
-            students.at(i, data.gradeRankColumn()) = rank;
+std::vector<int> rankStudents(scores::GradeDataSet& data, const SelectedClass& selected, common::Progress& progress) {
+    SortStudentsByTotal(data, progress);
+    std::vector<int> everyone(data.StudentArray.size());
+    std::vector<int> members;
+    for (int i = 0; i < data.StudentCount(); ++i) {
+        everyone[static_cast<std::size_t>(i)] = i;
+        if (inClass(data.StudentArray[static_cast<std::size_t>(i)], selected)) {
+            members.push_back(i);
         }
     }
+    rankByTotal(data, everyone, [](scores::Student& student, std::int64_t rank) { student.gradeRank = rank; });
     progress.advance();
-
-    std::int64_t members = 0;
-    std::int64_t rank = 0;
-    double kept = 0;
-    for (int i = 1; i <= st; ++i) {
-        if (!inClass(data, i, selected)) {
-            continue;
-        }
-        ++members;
-        if (rank == 0) {
-            kept = students.number(i, total);
-            rank = 1;
-        }
-        if (students.number(i, total) != kept) {
-            kept = students.number(i, total);
-            rank = members;
-        }
-        students.at(i, data.classRankColumn()) = rank;
-    }
+    rankByTotal(data, members, [](scores::Student& student, std::int64_t rank) { student.classRank = rank; });
     progress.advance();
+    return members;
+}
 
-    const int lastColumn = data.SubjectCount + 5;
+GridExtent layOutStudentReport(const scores::GradeDataSet& data, const std::vector<int>& students,
+                               const std::string& title, spreadsheet::Sheet& sheet) {
+    const int sc = data.SubjectCount();
+    const int lastColumn = sc + 5;
     putTitleRow(sheet, lastColumn, title);
+    std::vector<std::string> headers{"考号", "姓名"};
+    headers.insert(headers.end(), data.subjects.begin(), data.subjects.end());
+    headers.insert(headers.end(), {"总分", "班次", "级次"});
     for (int column = 1; column <= lastColumn; ++column) {
         sheet.setVerticalAlignment(Range::column(column), VerticalAlignment::Center);
         sheet.setHorizontalAlignment(Range::column(column), HorizontalAlignment::Center);
-        sheet.putText(2, column, students.text(0, column));
+        sheet.putText(2, column, headers[static_cast<std::size_t>(column - 1)]);
     }
     int row = 2;
-    for (int i = 1; i <= st; ++i) {
-        if (!inClass(data, i, selected)) {
-            continue;
-        }
+    for (int index : students) {
+        const scores::Student& student = data.StudentArray[static_cast<std::size_t>(index)];
         ++row;
-        sheet.putEntry(row, 1, "'" + students.text(i, 1));
-        sheet.putText(row, 2, students.text(i, 2));
-        for (int column = 3; column <= lastColumn; ++column) {
-            sheet.putNumber(row, column, students.number(i, column));
+        sheet.putEntry(row, 1, "'" + student.examNumber);
+        sheet.putText(row, 2, student.name);
+        for (int j = 0; j < sc; ++j) {
+            sheet.putNumber(row, j + 3, student.scores[static_cast<std::size_t>(j)].value());
         }
+        sheet.putNumber(row, sc + 3, student.total);
+        sheet.putNumber(row, sc + 4, static_cast<double>(student.classRank));
+        sheet.putNumber(row, sc + 5, static_cast<double>(student.gradeRank));
     }
-    return row;
+    return {row, lastColumn};
 }
 
 } // namespace reports

@@ -1,6 +1,6 @@
 #include "student_report.h"
 
-#include "report_test_support.h"
+#include "support/report_support.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,10 @@ namespace {
 using spreadsheet::HorizontalAlignment;
 using spreadsheet::Range;
 using spreadsheet::VerticalAlignment;
-using testing::buildData;
-using testing::shown;
-using testing::shownRow;
+using testing_support::buildData;
+using testing_support::shown;
+using testing_support::shownRow;
+using testing_support::writeStudentReport;
 using testing_support::CatalogueBuilder;
 using testing_support::RecordingProgress;
 using Row = std::vector<std::string>;
@@ -65,17 +66,18 @@ TEST_F(StudentReport, ClassRowsBestFirstWithClassAndGradeRanks) {
     EXPECT_EQ(sheet.value(3, 7).kind, spreadsheet::CellKind::Number);
 
     // Grade ranks over every student: 己 500, 甲 480, 丙 戊 乙 470, 庚 465, 丁 460.
-    const scores::Table& students = data.StudentArray;
+    const std::vector<scores::Student>& students = data.StudentArray;
     const Row order{"020201001", "010201001", "010201003", "010202001", "010201002", "010301001", "010201004"};
     const std::vector<std::int64_t> gradeRanks{1, 2, 3, 3, 3, 6, 7};
-    for (int i = 1; i <= 7; ++i) {
-        EXPECT_EQ(students.text(i, 1), order[static_cast<std::size_t>(i - 1)]);
-        EXPECT_EQ(students.integer(i, 9), gradeRanks[static_cast<std::size_t>(i - 1)]);
+    ASSERT_EQ(students.size(), order.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        EXPECT_EQ(students[i].examNumber, order[i]);
+        EXPECT_EQ(students[i].gradeRank, gradeRanks[i]);
     }
-    EXPECT_EQ(students.integer(4, 8), 0) << "students of other classes keep their class rank";
+    EXPECT_EQ(students[3].classRank, 0) << "students of other classes keep their class rank";
 
     EXPECT_EQ(sheet.value(1, 1).text, "一中初二一班学生成绩表");
-    EXPECT_TRUE(testing::hasMerge(sheet, Range::cells(1, 1, 1, 9)));
+    EXPECT_TRUE(testing_support::hasMerge(sheet, Range::cells(1, 1, 1, 9)));
     EXPECT_EQ(sheet.format(1, 1).fontName, "黑体");
     for (int column = 1; column <= 9; ++column) {
         EXPECT_EQ(sheet.format(4, column).horizontal, HorizontalAlignment::Center);
@@ -109,7 +111,7 @@ TEST(StudentReportColumns, OneSubjectGivesSixColumns) {
     spreadsheet::Sheet sheet;
     RecordingProgress progress;
     writeStudentReport(data, selectedClass("01", "02", "01"), "t", sheet, progress);
-    EXPECT_TRUE(testing::hasMerge(sheet, Range::cells(1, 1, 1, 6)));
+    EXPECT_TRUE(testing_support::hasMerge(sheet, Range::cells(1, 1, 1, 6)));
     EXPECT_EQ(shownRow(sheet, 2, 6), (Row{"考号", "姓名", "语文", "总分", "班次", "级次"}));
     EXPECT_EQ(shownRow(sheet, 3, 6), (Row{"010201001", "甲", "92.5", "92.5", "1", "1"}));
     EXPECT_EQ(shownRow(sheet, 4, 6), (Row{"010201002", "乙", "90", "90", "2", "2"}));
@@ -127,7 +129,7 @@ TEST(FindClassByCodes, IgnoresLetterCaseAndGivesTheStoredCodesAndNames) {
     const auto s = catalogue.school("a1", "一中");
     const auto g = catalogue.grade(s, "02", "初二");
     catalogue.schoolClass(s, g, "B3", "三班");
-    const scores::GradeDataSet data = testing::buildData(catalogue, {"语文"}, {{"a102B3001", {1}}});
+    const scores::GradeDataSet data = testing_support::buildData(catalogue, {"语文"}, {{"a102B3001", {1}}});
     const auto found = findClassByCodes(data, "A1", "02", "b3");
     ASSERT_TRUE(found.has_value());
     EXPECT_EQ(found->schoolCode, "a1");

@@ -1,6 +1,6 @@
 #include "teacher_report.h"
 
-#include "report_test_support.h"
+#include "support/report_support.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,10 @@ namespace reports {
 namespace {
 
 using spreadsheet::Range;
-using testing::buildData;
-using testing::shown;
-using testing::shownRow;
+using testing_support::buildData;
+using testing_support::shown;
+using testing_support::shownRow;
+using testing_support::writeTeacherReport;
 using testing_support::CatalogueBuilder;
 using testing_support::RecordingProgress;
 using Row = std::vector<std::string>;
@@ -58,19 +59,20 @@ protected:
     spreadsheet::Sheet run(const ParticipationRule& rule) {
         data = buildData(catalogue, {"语文", "数学"}, students);
         spreadsheet::Sheet sheet;
-        writeTeacherReport(data, rule, "初二教师评估表", sheet, progress);
+        evaluation = writeTeacherReport(data, rule, "初二教师评估表", sheet, progress);
         return sheet;
     }
 
     CatalogueBuilder catalogue;
-    std::vector<testing::Student> students;
+    std::vector<testing_support::Student> students;
     scores::GradeDataSet data;
+    TeacherEvaluation evaluation;
     RecordingProgress progress;
 };
 
 TEST_F(TeacherReport, FiguresTeachersAndRanksPerSubject) {
     progress.reset(100);
-    const spreadsheet::Sheet sheet = run(testing::percentRule("100"));
+    const spreadsheet::Sheet sheet = run(testing_support::percentRule("100"));
     EXPECT_EQ(shownRow(sheet, 4, 15), (Row{"一中", "1", "20", "王老师", "90.0", "100.0", "0.0", "75.0", "2", "李老师",
                                            "80.3", "90.0", "35.0", "74.1", "2"}));
     EXPECT_EQ(shownRow(sheet, 5, 15), (Row{"一中", "2", "2", "赵老师", "90.0", "50.0", "50.0", "70.0", "4", "", "40.0",
@@ -86,40 +88,46 @@ TEST_F(TeacherReport, FiguresTeachersAndRanksPerSubject) {
     EXPECT_EQ(sheet.lastRow(), 8);
     EXPECT_EQ(progress.advances, 2 * 5 + 2);
 
-    // SubjectStatArray is left sorted by weighted score, with top scores and exact weighted scores.
-    const scores::Table& stats = data.SubjectStatArray;
-    EXPECT_EQ(stats.lastRow(), 10);
-    EXPECT_EQ(stats.text(1, 1), "03");
-    EXPECT_EQ(stats.text(1, 2), "语文");
-    EXPECT_EQ(stats.number(1, 7), 125.0);
-    const auto find = [&stats](const char* schoolClass, const char* subject, const char* school = "01") {
-        for (int row = 1; row <= stats.lastRow(); ++row) {
-            if (stats.text(row, -1) == school && stats.text(row, 1) == schoolClass && stats.text(row, 2) == subject) {
+    // SubjectStatArray comes sorted by weighted score, with exact weighted scores.
+    const std::vector<SubjectStatistics>& stats = evaluation.SubjectStatArray;
+    ASSERT_EQ(stats.size(), 10u);
+    const auto classOf = [this](const SubjectStatistics& row) -> const scores::ClassSummary& {
+        return data.ClassSumArray[static_cast<std::size_t>(row.classRow)];
+    };
+    EXPECT_EQ(classOf(stats[0]).classCode, "03");
+    EXPECT_EQ(data.subjects[static_cast<std::size_t>(stats[0].subject)], "语文");
+    EXPECT_EQ(stats[0].figures.composite().toDouble(), 125.0);
+    const auto find = [&](const char* schoolClass, const char* subject) {
+        for (const SubjectStatistics& row : stats) {
+            if (classOf(row).schoolCode == "01" && classOf(row).classCode == schoolClass &&
+                data.subjects[static_cast<std::size_t>(row.subject)] == subject) {
                 return row;
             }
         }
-        return 0;
+        ADD_FAILURE() << schoolClass << subject;
+        return SubjectStatistics{};
     };
-    EXPECT_EQ(stats.number(find("01", "数学"), 7), 74.125);
-    EXPECT_EQ(stats.number(find("01", "数学"), 3), 100.0) << "top score";
-    EXPECT_EQ(stats.number(find("04", "语文"), 3), 0.0) << "no score above 0";
-    EXPECT_EQ(stats.integer(find("01", "数学"), 8), 2);
+    EXPECT_EQ(find("01", "数学").figures.composite().toDouble(), 74.125);
+    EXPECT_EQ(find("01", "数学").rank, 2);
+    EXPECT_EQ(find("01", "数学").record->teacher, " 李老师 ");
+    EXPECT_EQ(find("02", "数学").record, nullptr) << "class 02 calls it 算术";
+    EXPECT_EQ(evaluation.participants, (std::vector<std::int64_t>{20, 2, 1, 1, 1}));
 }
 
 TEST_F(TeacherReport, HeadersAndSchoolBlocks) {
-    const spreadsheet::Sheet sheet = run(testing::percentRule("100"));
+    const spreadsheet::Sheet sheet = run(testing_support::percentRule("100"));
     EXPECT_EQ(sheet.value(1, 1).text, "初二教师评估表");
-    EXPECT_TRUE(testing::hasMerge(sheet, Range::cells(1, 1, 1, 15)));
-    EXPECT_TRUE(testing::hasMerge(sheet, Range::cells(2, 1, 3, 1)));
-    EXPECT_TRUE(testing::hasMerge(sheet, Range::cells(2, 2, 3, 2)));
-    EXPECT_TRUE(testing::hasMerge(sheet, Range::cells(2, 3, 3, 3)));
-    EXPECT_TRUE(testing::hasMerge(sheet, Range::cells(2, 4, 2, 9)));
-    EXPECT_TRUE(testing::hasMerge(sheet, Range::cells(2, 10, 2, 15)));
+    EXPECT_TRUE(testing_support::hasMerge(sheet, Range::cells(1, 1, 1, 15)));
+    EXPECT_TRUE(testing_support::hasMerge(sheet, Range::cells(2, 1, 3, 1)));
+    EXPECT_TRUE(testing_support::hasMerge(sheet, Range::cells(2, 2, 3, 2)));
+    EXPECT_TRUE(testing_support::hasMerge(sheet, Range::cells(2, 3, 3, 3)));
+    EXPECT_TRUE(testing_support::hasMerge(sheet, Range::cells(2, 4, 2, 9)));
+    EXPECT_TRUE(testing_support::hasMerge(sheet, Range::cells(2, 10, 2, 15)));
     EXPECT_EQ(shownRow(sheet, 2, 15),
               (Row{"学校", "班级", "参评人数", "语文", "", "", "", "", "", "数学", "", "", "", "", ""}));
     EXPECT_EQ(shownRow(sheet, 3, 15), (Row{"", "", "", "任课教师", "平均分", "合格率", "优生率", "得分", "位次",
                                            "任课教师", "平均分", "合格率", "优生率", "得分", "位次"}));
-    EXPECT_TRUE(testing::hasMerge(sheet, Range::cells(4, 1, 7, 1)));
+    EXPECT_TRUE(testing_support::hasMerge(sheet, Range::cells(4, 1, 7, 1)));
     EXPECT_EQ(sheet.merges().size(), 7u);
     for (int column = 1; column <= 15; ++column) {
         EXPECT_EQ(sheet.columnWidth(column), 6) << column;
@@ -127,22 +135,22 @@ TEST_F(TeacherReport, HeadersAndSchoolBlocks) {
 }
 
 TEST_F(TeacherReport, EachSubjectTakesItsOwnBestStudentsAndRowOrderChangesNothing) {
-    const spreadsheet::Sheet half = run(testing::percentRule("50"));
+    const spreadsheet::Sheet half = run(testing_support::percentRule("50"));
     EXPECT_EQ(shown(half, 4, 3), "10");
     EXPECT_EQ(shown(half, 4, 11), "91.6") << "the ten best in 数学: seven 100 and three 72";
     EXPECT_EQ(shown(half, 4, 5), "90.0");
     const Row before = shownRow(half, 4, 15);
     std::reverse(students.begin(), students.end());
-    const spreadsheet::Sheet reversed = run(testing::percentRule("50"));
+    const spreadsheet::Sheet reversed = run(testing_support::percentRule("50"));
     EXPECT_EQ(shownRow(reversed, 4, 15), before);
 }
 
 TEST_F(TeacherReport, ParticipationCountsDivideTheFigures) {
-    const spreadsheet::Sheet counts = run(testing::catalogueRule());
+    const spreadsheet::Sheet counts = run(testing_support::catalogueRule());
     EXPECT_EQ(shown(counts, 4, 3), "40");
     EXPECT_EQ(shown(counts, 4, 11), "40.1") << "1605 / 40 = 40.125";
     EXPECT_EQ(shown(counts, 4, 12), "45.0") << "18 of 40 passed";
-    const spreadsheet::Sheet nobody = run(testing::percentRule("0"));
+    const spreadsheet::Sheet nobody = run(testing_support::percentRule("0"));
     for (int row = 4; row <= 8; ++row) {
         EXPECT_EQ(shown(nobody, row, 3), "0");
         EXPECT_EQ(shown(nobody, row, 8), "0.0");
@@ -162,7 +170,7 @@ TEST(TeacherReportColumns, TwoColumnsWithOneNameAreTwoSubjects) {
     scores::GradeDataSet data = buildData(catalogue, {"语文", "语文"}, {{"010201001", {90, 0}}, {"010202001", {0, 90}}});
     spreadsheet::Sheet sheet;
     RecordingProgress progress;
-    writeTeacherReport(data, testing::percentRule("100"), "t", sheet, progress);
+    writeTeacherReport(data, testing_support::percentRule("100"), "t", sheet, progress);
     EXPECT_EQ(shownRow(sheet, 4, 15),
               (Row{"一中", "1", "1", "师01", "90.0", "100.0", "100.0", "95.0", "1", "师01", "0.0", "0.0", "0.0", "0.0", "2"}));
     EXPECT_EQ(shownRow(sheet, 5, 15),
@@ -181,14 +189,14 @@ TEST(TeacherReportGroups, ScoresThatAreNoBinaryFractionsAreAddedBestFirst) {
     const auto g = catalogue.grade(s, "02", "初二");
     const auto c = catalogue.schoolClass(s, g, "01", "一班", 2);
     catalogue.subject(s, g, c, "语文", "师", 100);
-    scores::GradeDataSet data = testing::buildData(
+    scores::GradeDataSet data = testing_support::buildData(
         catalogue, {"语文"}, {{"010201001", {70.1}}, {"010201002", {90.7}}, {"010201003", {85.3}}});
     spreadsheet::Sheet sheet;
     testing_support::RecordingProgress progress;
-    writeTeacherReport(data, testing::catalogueRule(), "t", sheet, progress);
-    EXPECT_EQ(data.SubjectStatArray.number(1, 6), (90.7 + 85.3) / 2) << "the two best, the best first";
-    EXPECT_EQ(testing::shown(sheet, 4, 5), "88.0");
-    EXPECT_EQ(data.SubjectStatArray.number(1, 3), 90.7);
+    const TeacherEvaluation evaluation =
+        testing_support::writeTeacherReport(data, testing_support::catalogueRule(), "t", sheet, progress);
+    EXPECT_EQ(evaluation.SubjectStatArray.front().figures.average, (90.7 + 85.3) / 2) << "the two best, the best first";
+    EXPECT_EQ(testing_support::shown(sheet, 4, 5), "88.0");
 }
 
 } // namespace

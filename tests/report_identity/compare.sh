@@ -6,7 +6,7 @@
 # BASE_BUILD=FOLDER names a release build of BASE to use instead of building one.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-base=$(git rev-parse "${1:-HEAD}")
+base=$(git rev-parse "${1:-HEAD}" 2>/dev/null || echo "${1:-HEAD}")
 cases=${2:-40}
 root=$(pwd)
 work=$(mktemp -d)

@@ -6,7 +6,7 @@
 #include <random>
 #include <utility>
 
-namespace scores {
+namespace reports {
 namespace {
 
 // The exchange sort exactly as the reports describe it, quadratic: the oracle for the fast order.
@@ -69,4 +69,4 @@ TEST(ExchangeOrder, FixedPointKeysFollowTheSameOrder) {
 }
 
 } // namespace
-} // namespace scores
+} // namespace reports

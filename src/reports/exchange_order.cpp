@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <numeric>
 
-namespace scores {
+namespace reports {
 
 namespace {
 
@@ -183,4 +183,4 @@ std::vector<std::size_t> exchangeOrder(const std::vector<double>& keys) { return
 
 std::vector<std::size_t> exchangeOrder(const std::vector<common::Fixed4>& keys) { return exchangeOrderOf(keys); }
 
-} // namespace scores
+} // namespace reports

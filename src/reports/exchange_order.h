@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <vector>
 
-namespace scores {
+namespace reports {
 
 // The order in which this exchange sort leaves n rows with the given keys:
 //     for i in 0..n-1: for j in i+1..n-1: if key[j] > key[i]: exchange rows i and j
@@ -16,4 +16,4 @@ namespace scores {
 std::vector<std::size_t> exchangeOrder(const std::vector<double>& keys);
 std::vector<std::size_t> exchangeOrder(const std::vector<common::Fixed4>& keys);
 
-} // namespace scores
+} // namespace reports

@@ -1,0 +1,10 @@
+#include "report.h"
+
+namespace reports {
+
+const std::vector<const ReportDefinition*>& reportDefinitions() {
+    static const std::vector<const ReportDefinition*> definitions{&kStudentReport, &kClassReport, &kTeacherReport};
+    return definitions;
+}
+
+} // namespace reports
