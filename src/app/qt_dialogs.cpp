@@ -34,6 +34,12 @@ BoxLook lookOf(BoxKind kind) {
     return {nullptr, QMessageBox::Critical};
 }
 
+// A long import or export follows a file dialog: the window beneath is repainted first, so that the
+// dialog's image does not stay on it until the work ends.
+void repaintAfterDialog() {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
 } // namespace
 
 std::unique_ptr<QMessageBox> makeMessageBox(BoxKind kind, const std::string& text, QWidget* parent) {
@@ -113,6 +119,7 @@ void QtDialogs::generalError(const std::string& text) {
 
 std::optional<std::string> QtDialogs::openFileName(const std::string& filter) {
     const QString name = QFileDialog::getOpenFileName(m_parent, QString(), QString(), qtFileFilter(filter));
+    repaintAfterDialog();
     if (name.isEmpty()) {
         return std::nullopt;
     }
@@ -121,7 +128,10 @@ std::optional<std::string> QtDialogs::openFileName(const std::string& filter) {
 
 std::optional<std::string> QtDialogs::saveFileName(const std::string& filter, const std::string& fileName) {
     const std::unique_ptr<QFileDialog> dialog = makeSaveDialog(filter, fileName, m_parent);
-    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) {
+    const bool accepted = dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty();
+    dialog->hide();
+    repaintAfterDialog();
+    if (!accepted) {
         return std::nullopt;
     }
     const QString name = dialog->selectedFiles().front();

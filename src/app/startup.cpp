@@ -8,7 +8,9 @@
 #include "common/messages.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
 #include <QStyleFactory>
+#include <QTranslator>
 
 namespace app {
 
@@ -21,6 +23,16 @@ void initialiseApplication(QApplication& application) {
     }
     QApplication::setFont(about::windowFont());
     application.setQuitOnLastWindowClosed(true);
+    // Qt's own texts (the file dialogs, standard buttons and context menus) in simplified Chinese:
+    // the translation installed beside the program (the Windows installer's) or Qt's own.
+    auto* translator = new QTranslator(&application);
+    for (const QString& folder : {QApplication::applicationDirPath() + QStringLiteral("/translations"),
+                                  QLibraryInfo::path(QLibraryInfo::TranslationsPath)}) {
+        if (translator->load(QStringLiteral("qtbase_zh_CN"), folder)) {
+            QApplication::installTranslator(translator);
+            break;
+        }
+    }
 }
 
 Program::Program(std::unique_ptr<TMainForm> mainForm, std::unique_ptr<catalogue::TDM> dm)
