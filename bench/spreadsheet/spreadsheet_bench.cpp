@@ -3,7 +3,7 @@
 // workbook, beside python3-xlwt writing and python3-xlrd reading the same content in the same run.
 // Usage: spreadsheet_bench [runs] [work folder]. Prints the median seconds of each measurement.
 #include "spreadsheet/sheet.h"
-#include "spreadsheet/worksheet_reader.h"
+#include "spreadsheet/worksheet.h"
 
 #include <algorithm>
 #include <chrono>

@@ -6,7 +6,7 @@
 #include "startup.h"
 
 #include "catalogue/demo.h"
-#include "spreadsheet/worksheet_reader.h"
+#include "spreadsheet/worksheet.h"
 #include "support/score_workbook.h"
 #include "support/temp_dir.h"
 

@@ -625,7 +625,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SecondItemDeletionCase{"Grade", {0, 1}, {"1:A1", "2:A3", "3:A4"}, {"1:A3k"}},
                       SecondItemDeletionCase{"Class", {0, 0, 1}, {"1:K1", "2:K3", "3:K4"}, {"1:K3s"}},
                       SecondItemDeletionCase{"Subject", {0, 0, 0, 1}, {"1:S1", "2:S3", "3:S4"}, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(Window, SelectionAndRequiredFieldMessagesComeInOrder) {
     start(Catalogue::Demo);

@@ -1,6 +1,6 @@
 #include "batch.h"
 
-#include "spreadsheet/worksheet_reader.h"
+#include "spreadsheet/worksheet.h"
 #include "support/catalogue_builder.h"
 #include "support/score_workbook.h"
 #include "support/temp_dir.h"

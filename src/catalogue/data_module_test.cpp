@@ -285,7 +285,7 @@ INSTANTIATE_TEST_SUITE_P(
         LockCase{"LockingMode",
                  "PRAGMA locking_mode = EXCLUSIVE; INSERT INTO XXTable (XXBH, XXMC) VALUES ('09', 'x')",
                  {"01", "09"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(Catalogue, StartWaitsForALockThatGoesWithinAFewSeconds) {
     std::promise<void> locked;

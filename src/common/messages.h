@@ -167,7 +167,8 @@ inline constexpr const char* kTargetIsFolder = "已有同名的文件夹";
 inline constexpr const char* kWriteError = "写入文件时出错";
 inline constexpr const char* kFileReadOnly = "该文件是只读文件，请取消它的只读属性或换一个文件名";
 inline constexpr const char* kFormatLimitExceeded = "内容超出了 Excel 97-2003 工作簿格式的限制";
-// A text longer than a cell can hold (kMaxCellTextLength characters); row and column are the sheet's.
+// A text longer than a cell of the format can hold (biff8::kMaxCellTextLength characters); row and
+// column are the sheet's.
 std::string cellTextTooLong(std::string_view path, int row, int column, std::size_t characters);
 // A report whose target is the score workbook of the current import.
 std::string reportIsScoreWorkbook(std::string_view path);

@@ -79,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
         StoredValueCase{"Int32Limits", "UPDATE BKTable SET KMZF = 2147483647; UPDATE BJTable SET CPRS = 2147483647", "",
                         2147483647, 2 * std::int64_t{2147483647}},
         StoredValueCase{"Int32MinCount", "UPDATE BJTable SET CPRS = -2147483648", "", -2147483648LL, 300}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 } // namespace
 } // namespace scores

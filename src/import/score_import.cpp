@@ -4,7 +4,7 @@
 #include "common/messages.h"
 #include "common/number_format.h"
 #include "common/text.h"
-#include "spreadsheet/worksheet_reader.h"
+#include "spreadsheet/worksheet.h"
 
 #include <cmath>
 #include <unordered_map>

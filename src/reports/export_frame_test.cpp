@@ -3,7 +3,7 @@
 #include "support/report_support.h"
 
 #include "common/errors.h"
-#include "spreadsheet/worksheet_reader.h"
+#include "spreadsheet/worksheet.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,8 @@
 #include "biff_records.h"
 
+#include "code_page.h"
+#include "common/messages.h"
+
 #include <bit>
 #include <cassert>
 #include <cmath>
@@ -7,12 +10,6 @@
 #include <stdexcept>
 
 namespace spreadsheet::biff {
-
-double f64At(std::string_view data, std::size_t at) {
-    std::uint64_t bits =
-        static_cast<std::uint64_t>(u32At(data, at)) | (static_cast<std::uint64_t>(u32At(data, at + 4)) << 32);
-    return std::bit_cast<double>(bits);
-}
 
 double rkValue(std::uint32_t rk) {
     double value = 0;
@@ -67,16 +64,16 @@ bool toRk(double value, std::uint32_t& rk) {
 void RecordStream::begin(std::uint16_t id) {
     assert(!m_open);
     m_open = true;
-    m_recordStart = m_bytes.size();
+    m_recordStart = m_size;
     u16(id);
     u16(0);
-    m_dataStart = m_bytes.size();
+    m_dataStart = m_size;
 }
 
 void RecordStream::end() {
     assert(m_open);
     m_open = false;
-    std::size_t length = m_bytes.size() - m_dataStart;
+    std::size_t length = m_size - m_dataStart;
     if (length > kMaxRecordData) {
         throw FieldOverflow(); // the builders split what may grow: a record this long is no valid record
     }
@@ -90,10 +87,118 @@ void RecordStream::f64(double value) {
     u32(static_cast<std::uint32_t>(bits >> 32));
 }
 
+void RecordStream::bytes(std::string_view data) {
+    if (!data.empty()) {
+        std::memcpy(room(data.size()), data.data(), data.size());
+        m_size += data.size();
+    }
+}
+
 void RecordStream::patchU32(std::size_t at, std::uint32_t value) {
     for (int i = 0; i < 4; ++i) {
         m_bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
     }
+}
+
+void RecordStream::reserve(std::size_t bytes) {
+    if (bytes <= m_capacity) {
+        return;
+    }
+    // Left uninitialised: every byte below m_size is written before it is read.
+    std::unique_ptr<char[]> larger = std::make_unique_for_overwrite<char[]>(bytes);
+    if (m_size > 0) {
+        std::memcpy(larger.get(), m_bytes.get(), m_size);
+    }
+    m_bytes = std::move(larger);
+    m_capacity = bytes;
+}
+
+void throwRecordTooShort() {
+    throw DamagedStream(messages::kWorkbookRecordTooShort);
+}
+
+void RecordCursor::throwTruncated() {
+    throw DamagedStream(messages::kWorkbookTruncated);
+}
+
+void RecordCursor::throwBeyondEnd() {
+    throw DamagedStream(messages::kWorkbookRecordBeyondEnd);
+}
+
+std::optional<std::uint16_t> RecordCursor::peekId() const {
+    if (m_stream.size() - m_position < 4 || m_position >= m_stream.size()) {
+        return std::nullopt;
+    }
+    return u16At(m_stream, m_position);
+}
+
+std::vector<std::string_view> RecordCursor::withContinues(std::string_view first) {
+    std::vector<std::string_view> segments{first};
+    while (peekId() == record::kContinue) {
+        segments.push_back(next().data);
+    }
+    return segments;
+}
+
+std::size_t ContinuedData::left() const {
+    std::size_t total = 0;
+    for (std::size_t i = m_segment; i < m_segments.size(); ++i) {
+        total += m_segments[i].size() - (i == m_segment ? m_offset : 0);
+    }
+    return total;
+}
+
+std::uint8_t ContinuedData::u8() {
+    skipExhausted();
+    if (m_segment >= m_segments.size()) {
+        throw DamagedStream(messages::kWorkbookStringTableBroken);
+    }
+    return static_cast<std::uint8_t>(m_segments[m_segment][m_offset++]);
+}
+
+void ContinuedData::skip(std::size_t count) {
+    while (count > 0) {
+        skipExhausted();
+        if (m_segment >= m_segments.size()) {
+            throw DamagedStream(messages::kWorkbookStringTableBroken);
+        }
+        std::size_t part = std::min(count, m_segments[m_segment].size() - m_offset);
+        m_offset += part;
+        count -= part;
+    }
+}
+
+void ContinuedData::characters(std::size_t count, bool wide, std::string& out) {
+    m_units.clear();
+    while (count > 0) {
+        if (m_segment >= m_segments.size()) {
+            throw DamagedStream(messages::kWorkbookStringTableBroken);
+        }
+        if (m_offset >= m_segments[m_segment].size()) {
+            // The characters go on in the next record, after its flags byte.
+            ++m_segment;
+            m_offset = 0;
+            if (m_segment < m_segments.size() && !m_segments[m_segment].empty()) {
+                wide = static_cast<unsigned char>(m_segments[m_segment][0]) & 1;
+                m_offset = 1;
+            }
+            continue;
+        }
+        std::string_view segment = m_segments[m_segment];
+        std::size_t unitSize = wide ? 2 : 1;
+        std::size_t available = (segment.size() - m_offset) / unitSize;
+        if (available == 0) {
+            throw DamagedStream(messages::kWorkbookStringTableBroken); // half a 16-bit character
+        }
+        std::size_t part = std::min(available, count);
+        for (std::size_t i = 0; i < part; ++i) {
+            m_units.push_back(wide ? static_cast<char16_t>(u16At(segment, m_offset + 2 * i))
+                                   : static_cast<char16_t>(static_cast<unsigned char>(segment[m_offset + i])));
+        }
+        m_offset += part * unitSize;
+        count -= part;
+    }
+    appendUtf16AsUtf8(out, m_units.data(), m_units.size());
 }
 
 namespace {
@@ -196,6 +301,28 @@ bool fitsInBytes(std::u16string_view text) {
     return true;
 }
 
+std::size_t decodeString(std::string_view data, std::size_t at, std::size_t countSize, const TextEncoding& encoding,
+                         std::string& out) {
+    std::size_t header = countSize + (encoding.unicode ? 1 : 0);
+    if (data.size() < at || data.size() - at < header) {
+        throw DamagedStream(messages::kWorkbookRecordTooShort);
+    }
+    std::size_t count = countSize == 1 ? static_cast<unsigned char>(data[at]) : u16At(data, at);
+    bool wide = encoding.unicode && (static_cast<unsigned char>(data[at + countSize]) & 1);
+    std::size_t start = at + header;
+    std::size_t bytes = count * (wide ? 2 : 1);
+    if (data.size() - start < bytes) {
+        throw DamagedStream(messages::kWorkbookRecordTooShort);
+    }
+    if (encoding.unicode) {
+        ContinuedData characters({data.substr(start, bytes)});
+        characters.characters(count, wide, out);
+    } else {
+        encoding.codePage->decode(data.substr(start, bytes), out);
+    }
+    return start + bytes;
+}
+
 namespace {
 
 // The characters of a string, 8-bit when they all fit.
@@ -245,6 +372,27 @@ void bof(RecordStream& out, std::uint16_t substreamType) {
     out.end();
 }
 
+std::optional<Bof> decodeBof(std::string_view data) {
+    if (data.size() < 4) {
+        return std::nullopt;
+    }
+    return Bof{u16At(data, 0), u16At(data, 2)};
+}
+
+bool startsWithBof(std::string_view stream) {
+    return stream.size() >= 4 && u16At(stream, 0) == record::kBof && (u16At(stream, 2) == 8 || u16At(stream, 2) == 16);
+}
+
+bool startsWithOldBof(std::string_view stream) {
+    if (stream.size() < 4) {
+        return false;
+    }
+    std::uint16_t id = u16At(stream, 0);
+    std::uint16_t length = u16At(stream, 2);
+    return (id == record::kBofBiff2 && length == 4) ||
+           ((id == record::kBofBiff3 || id == record::kBofBiff4) && length == 6);
+}
+
 void eof(RecordStream& out) {
     out.begin(record::kEof);
     out.end();
@@ -254,6 +402,13 @@ void u16Record(RecordStream& out, std::uint16_t id, std::uint16_t value) {
     out.begin(id);
     out.u16(value);
     out.end();
+}
+
+std::optional<std::uint16_t> decodeU16Record(std::string_view data) {
+    if (data.size() < 2) {
+        return std::nullopt;
+    }
+    return u16At(data, 0);
 }
 
 void delta(RecordStream& out, double value) {
@@ -373,6 +528,13 @@ std::size_t boundSheet(RecordStream& out, std::u16string_view name) {
     return position;
 }
 
+BoundSheet decodeBoundSheet(std::string_view data) {
+    if (data.size() < 7) {
+        throw DamagedStream(messages::kWorkbookRecordTooShort);
+    }
+    return BoundSheet{u32At(data, 0), static_cast<std::uint8_t>(data[5]), data.substr(6)};
+}
+
 std::vector<SstBucket> sst(RecordStream& out, const std::vector<std::u16string>& strings, std::uint32_t references,
                            std::uint16_t bucketSize) {
     std::vector<SstBucket> buckets;
@@ -416,6 +578,28 @@ std::vector<SstBucket> sst(RecordStream& out, const std::vector<std::u16string>&
     }
     out.end();
     return buckets;
+}
+
+void decodeSst(std::vector<std::string_view> segments, std::vector<std::string>& strings) {
+    ContinuedData data(std::move(segments));
+    if (data.left() < 8) {
+        throw DamagedStream(messages::kWorkbookStringTableBroken);
+    }
+    data.u32();
+    std::uint32_t unique = data.u32();
+    // Each string takes at least three bytes: the claimed count never reserves more than that.
+    strings.reserve(strings.size() + std::min<std::size_t>(unique, data.left() / 3));
+    for (std::uint32_t i = 0; i < unique && !data.atEnd(); ++i) {
+        std::size_t count = data.u16();
+        std::uint8_t flags = data.u8();
+        std::size_t runs = (flags & 0x08) ? data.u16() : 0;
+        std::size_t phonetic = (flags & 0x04) ? data.u32() : 0;
+        std::string text;
+        data.characters(count, flags & 0x01, text);
+        data.skip(runs * 4);
+        data.skip(phonetic);
+        strings.push_back(std::move(text));
+    }
 }
 
 std::uint16_t sstBucketSize(std::size_t strings) {
@@ -479,12 +663,14 @@ void row(RecordStream& out, std::uint16_t index, std::uint16_t firstColumn, std:
 }
 
 namespace {
+
 void cellHeader(RecordStream& out, std::uint16_t id, std::uint16_t row, std::uint16_t column, std::uint16_t xf) {
     out.begin(id);
     out.u16(row);
     out.u16(column);
     out.u16(xf);
 }
+
 } // namespace
 
 void number(RecordStream& out, std::uint16_t row, std::uint16_t column, std::uint16_t xf, double value) {
@@ -515,6 +701,43 @@ void labelSst(RecordStream& out, std::uint16_t row, std::uint16_t column, std::u
     cellHeader(out, record::kLabelSst, row, column, xf);
     out.u32(index);
     out.end();
+}
+
+CellAddress decodeLabel(std::string_view data, const TextEncoding& encoding, std::string& text) {
+    CellAddress cell = decodeCellAddress(data, 8);
+    decodeString(data, 6, 2, encoding, text);
+    return cell;
+}
+
+BoolErrCell decodeBoolErr(std::string_view data) {
+    CellAddress cell = decodeCellAddress(data, 8);
+    return BoolErrCell{cell, static_cast<std::uint8_t>(data[6]), data[7] != 0};
+}
+
+FormulaCell decodeFormula(std::string_view data) {
+    FormulaCell formula;
+    formula.cell = decodeCellAddress(data, 14);
+    if (u16At(data, 12) != 0xFFFF) {
+        formula.number = f64At(data, 6);
+        return formula;
+    }
+    static constexpr FormulaCell::Result kResults[] = {FormulaCell::Result::Text, FormulaCell::Result::Boolean,
+                                                       FormulaCell::Result::Error};
+    unsigned type = static_cast<unsigned char>(data[6]);
+    formula.result = type < 3 ? kResults[type] : FormulaCell::Result::Empty;
+    formula.value = static_cast<std::uint8_t>(data[8]);
+    return formula;
+}
+
+void decodeStringRecord(std::vector<std::string_view> segments, const TextEncoding& encoding, std::string& text) {
+    if (!encoding.unicode) {
+        decodeString(segments.front(), 0, 2, encoding, text);
+        return;
+    }
+    ContinuedData data(std::move(segments));
+    std::size_t count = data.u16();
+    bool wide = data.u8() & 1;
+    data.characters(count, wide, text);
 }
 
 void blank(RecordStream& out, std::uint16_t row, std::uint16_t column, std::uint16_t xf) {

@@ -1,18 +1,27 @@
 #pragma once
 
+#include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+namespace spreadsheet {
+class CodePageDecoder;
+}
+
 // The BIFF records of an Excel 97-2003 workbook stream, shared by the reader and the writer: record
-// numbers, the little-endian field access, and one builder per record the writer emits. Every
-// builder appends the whole record (header and data) to a RecordStream and states its data layout
-// as an offset table.
+// numbers, the little-endian field access, one builder per record the writer emits and one decoder
+// per record the reader reads. Each record's data layout is stated once, as an offset table above
+// its builder and decoder: a builder appends the whole record (header and data) to a RecordStream,
+// a decoder takes the data of one record as a RecordCursor gives it.
 namespace spreadsheet::biff {
 
 namespace record {
@@ -96,6 +105,22 @@ constexpr Field narrowField(Value value, Field max = std::numeric_limits<Field>:
     return static_cast<Field>(value);
 }
 
+// A workbook stream that cannot be what its records say: a record shorter than its fields, a
+// string running past its record, a record beyond the end of the stream. `reason` is the user's
+// words for it (messages::kWorkbookRecordTooShort, ...); the reader names the file with them.
+class DamagedStream : public std::runtime_error {
+public:
+    explicit DamagedStream(const char* reason) : std::runtime_error(reason), m_reason(reason) {}
+    const char* reason() const { return m_reason; }
+
+private:
+    const char* m_reason;
+};
+
+// Throws DamagedStream for data shorter than the fields of its record
+// (messages::kWorkbookRecordTooShort).
+[[noreturn]] void throwRecordTooShort();
+
 // BOF substream types.
 inline constexpr std::uint16_t kBofWorkbookGlobals = 0x0005;
 inline constexpr std::uint16_t kBofWorksheet = 0x0010;
@@ -111,46 +136,172 @@ inline std::uint16_t u16At(std::string_view data, std::size_t at) {
 inline std::uint32_t u32At(std::string_view data, std::size_t at) {
     return static_cast<std::uint32_t>(u16At(data, at)) | (static_cast<std::uint32_t>(u16At(data, at + 2)) << 16);
 }
-double f64At(std::string_view data, std::size_t at);
+inline double f64At(std::string_view data, std::size_t at) {
+    return std::bit_cast<double>(static_cast<std::uint64_t>(u32At(data, at)) |
+                                 (static_cast<std::uint64_t>(u32At(data, at + 4)) << 32));
+}
 // The value of an RK number: a 30-bit integer or the upper 30 bits of a double, optionally / 100.
 double rkValue(std::uint32_t rk);
 // The RK encoding of a value when one represents it exactly.
 bool toRk(double value, std::uint32_t& rk);
 
+// Every record is 0 id (2), 2 length of the data (2), 4 the data (at most kMaxRecordData bytes).
+
 // A workbook stream being assembled: records are opened, filled and closed; the length field is
 // set when a record is closed, and a record longer than kMaxRecordData throws FieldOverflow then.
 class RecordStream {
 public:
+    RecordStream() = default;
+    // A stream moved from is empty.
+    RecordStream(RecordStream&& other) noexcept { *this = std::move(other); }
+    RecordStream& operator=(RecordStream&& other) noexcept {
+        m_bytes = std::move(other.m_bytes);
+        m_capacity = std::exchange(other.m_capacity, 0);
+        m_size = std::exchange(other.m_size, 0);
+        m_recordStart = std::exchange(other.m_recordStart, 0);
+        m_dataStart = std::exchange(other.m_dataStart, 0);
+        m_open = std::exchange(other.m_open, false);
+        return *this;
+    }
+
     void begin(std::uint16_t id);
     void end();
     // Data bytes still free in the open record.
-    std::size_t remaining() const { return kMaxRecordData - (m_bytes.size() - m_dataStart); }
+    std::size_t remaining() const { return kMaxRecordData - (m_size - m_dataStart); }
 
-    void u8(unsigned value) { m_bytes.push_back(static_cast<char>(value & 0xFF)); }
+    // The fields are written straight into the buffer: a workbook has millions of them.
+    void u8(unsigned value) {
+        room(1)[0] = static_cast<char>(value & 0xFF);
+        m_size += 1;
+    }
     void u16(unsigned value) {
-        u8(value);
-        u8(value >> 8);
+        char* at = room(2);
+        at[0] = static_cast<char>(value & 0xFF);
+        at[1] = static_cast<char>((value >> 8) & 0xFF);
+        m_size += 2;
     }
     void u32(std::uint32_t value) {
-        u16(value & 0xFFFF);
-        u16(value >> 16);
+        char* at = room(4);
+        for (int i = 0; i < 4; ++i) {
+            at[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+        }
+        m_size += 4;
     }
     void f64(double value);
-    void bytes(std::string_view data) { m_bytes.append(data); }
+    void bytes(std::string_view data);
     // Patches a 32-bit field written earlier at stream position `at`.
     void patchU32(std::size_t at, std::uint32_t value);
 
-    std::size_t size() const { return m_bytes.size(); }
+    std::size_t size() const { return m_size; }
     std::size_t recordStart() const { return m_recordStart; }
-    const std::string& data() const { return m_bytes; }
-    std::string take() { return std::move(m_bytes); }
-    void reserve(std::size_t bytes) { m_bytes.reserve(bytes); }
+    // The bytes written, valid until the next write.
+    std::string_view data() const { return std::string_view(m_bytes.get(), m_size); }
+    void reserve(std::size_t bytes);
+    // Empties the stream, keeping its memory for the next records.
+    void clear() {
+        m_size = 0;
+        m_recordStart = 0;
+        m_dataStart = 0;
+        m_open = false;
+    }
 
 private:
-    std::string m_bytes;
+    // Where `count` more bytes go.
+    char* room(std::size_t count) {
+        if (m_capacity - m_size < count) [[unlikely]] {
+            reserve(std::max(m_capacity * 2, m_size + count + 256));
+        }
+        return m_bytes.get() + m_size;
+    }
+
+    std::unique_ptr<char[]> m_bytes;
+    std::size_t m_capacity = 0;
+    std::size_t m_size = 0;
     std::size_t m_recordStart = 0;
     std::size_t m_dataStart = 0;
     bool m_open = false;
+};
+
+// One record of a stream being read.
+struct Record {
+    std::uint16_t id = 0;
+    std::string_view data;
+};
+
+// Walks the records of a workbook stream. A header or a length that reaches beyond the stream
+// throws DamagedStream; every step advances by at least the four header bytes, so a walk always
+// ends.
+class RecordCursor {
+public:
+    RecordCursor(std::string_view stream, std::size_t position) : m_stream(stream), m_position(position) {}
+
+    bool atEnd() const { return m_position >= m_stream.size(); }
+    Record next() {
+        if (m_stream.size() - m_position < 4) [[unlikely]] {
+            throwTruncated();
+        }
+        Record result;
+        result.id = u16At(m_stream, m_position);
+        std::size_t length = u16At(m_stream, m_position + 2);
+        if (m_stream.size() - m_position - 4 < length) [[unlikely]] {
+            throwBeyondEnd();
+        }
+        result.data = m_stream.substr(m_position + 4, length);
+        m_position += 4 + length;
+        return result;
+    }
+    // The id of the next record, if a whole header follows.
+    std::optional<std::uint16_t> peekId() const;
+    // The data of the CONTINUE records that follow, each a segment after `first`.
+    std::vector<std::string_view> withContinues(std::string_view first);
+
+private:
+    [[noreturn]] static void throwTruncated();
+    [[noreturn]] static void throwBeyondEnd();
+
+    std::string_view m_stream;
+    std::size_t m_position;
+};
+
+// The data of a record and of the CONTINUE records that follow it, read across their boundaries.
+// Characters of a string that goes on in the next record are preceded there by a repeated flags
+// byte (bit 0: 16-bit characters); other fields simply go on. Reading past the last segment throws
+// DamagedStream (messages::kWorkbookStringTableBroken).
+class ContinuedData {
+public:
+    explicit ContinuedData(std::vector<std::string_view> segments) : m_segments(std::move(segments)) {}
+
+    // Total bytes not read yet.
+    std::size_t left() const;
+    bool atEnd() {
+        skipExhausted();
+        return m_segment >= m_segments.size();
+    }
+    std::uint8_t u8();
+    std::uint16_t u16() {
+        std::uint16_t low = u8();
+        return static_cast<std::uint16_t>(low | (u8() << 8));
+    }
+    std::uint32_t u32() {
+        std::uint32_t low = u16();
+        return low | (static_cast<std::uint32_t>(u16()) << 16);
+    }
+    void skip(std::size_t count);
+    // `count` characters appended to `out` as UTF-8, 16-bit ones when `wide`.
+    void characters(std::size_t count, bool wide, std::string& out);
+
+private:
+    void skipExhausted() {
+        while (m_segment < m_segments.size() && m_offset >= m_segments[m_segment].size()) {
+            ++m_segment;
+            m_offset = 0;
+        }
+    }
+
+    std::vector<std::string_view> m_segments;
+    std::size_t m_segment = 0;
+    std::size_t m_offset = 0;
+    std::u16string m_units;
 };
 
 // Unicode text as UTF-16 code units, the strings of BIFF8. A malformed UTF-8 sequence becomes one
@@ -163,19 +314,45 @@ void appendUtf16AsUtf8(std::string& out, const char16_t* units, std::size_t coun
 // True when every unit fits in one byte, so the string can be stored "compressed" (8-bit).
 bool fitsInBytes(std::u16string_view text);
 
+// How a workbook stores the strings of its records. BIFF8: Unicode strings, cch (1 or 2 bytes),
+// flags (1: bit 0 fHighByte, 16-bit characters), characters (ShortXLUnicodeString with a 1-byte
+// count, XLUnicodeString with a 2-byte one). BIFF5/7: cch (1 or 2 bytes), bytes in the code page
+// of the CODEPAGE record.
+struct TextEncoding {
+    bool unicode = true;                 // BIFF8
+    CodePageDecoder* codePage = nullptr; // BIFF5/7
+};
+// The string at `at` of a record's data, with a count of `countSize` bytes, appended to `out` as
+// UTF-8. Returns the position after it. Throws DamagedStream (messages::kWorkbookRecordTooShort)
+// for a string that runs past the data.
+std::size_t decodeString(std::string_view data, std::size_t at, std::size_t countSize, const TextEncoding& encoding,
+                         std::string& out);
+
 // --- Builders (BIFF8) ---
 // A builder throws FieldOverflow for a value that its field cannot hold, before the record is
 // complete; the stream is useless then.
 
-// BOF: 0 vers (0x0600), 2 dt (substream type), 4 rupBuild, 6 rupYear, 8 bfh flags (4), 12 sfo (4:
-// lowest BIFF version 6).
+// BOF: 0 vers (kVersionBiff8; kVersionBiff5 for BIFF5/7), 2 dt (substream type), 4 rupBuild,
+// 6 rupYear, 8 bfh flags (4), 12 sfo (4: lowest BIFF version 6); BIFF5/7 end after rupYear. The
+// BOF records of BIFF2-4 have ids of their own (record::kBofBiff2 ...) and 4 or 6 bytes of data.
 void bof(RecordStream& out, std::uint16_t substreamType);
+struct Bof {
+    std::uint16_t version = 0;
+    std::uint16_t substreamType = 0;
+};
+// Nothing when the data is too short for vers and dt.
+std::optional<Bof> decodeBof(std::string_view data);
+// True when the stream begins with the BOF record of BIFF5-8 (8 or 16 bytes of data), of BIFF2-4.
+bool startsWithBof(std::string_view stream);
+bool startsWithOldBof(std::string_view stream);
 // EOF: no data.
 void eof(RecordStream& out);
 // A record whose data is one 16-bit value (CODEPAGE, WINDOWPROTECT, PROTECT, PASSWORD, BACKUP,
 // HIDEOBJ, DATEMODE, PRECISION, BOOKBOOL, CALCMODE, CALCCOUNT, REFMODE, ITERATION, SAVERECALC,
-// GRIDSET, DEFCOLWIDTH, WSBOOL).
+// GRIDSET, DEFCOLWIDTH, WSBOOL): 0 the value.
 void u16Record(RecordStream& out, std::uint16_t id, std::uint16_t value);
+// Nothing when the data is too short.
+std::optional<std::uint16_t> decodeU16Record(std::string_view data);
 // DELTA: 0 numDelta (8, IEEE double).
 void delta(RecordStream& out, double value);
 // COUNTRY: 0 iCountryDef, 2 iCountryWinIni.
@@ -210,9 +387,18 @@ void cellXf(RecordStream& out, const XfLook& look);
 // STYLE for the built-in Normal style: 0 ixfe | 0x8000 (built-in), 2 istyBuiltIn (0), 3 iLevel (0xFF).
 void normalStyle(RecordStream& out);
 // BOUNDSHEET: 0 lbPlyPos (stream position of the sheet's BOF), 4 hsState (0 visible), 5 dt (0
-// worksheet), 6 stName (ShortXLUnicodeString, at most 31 characters as for FONT). Returns the
-// stream position of lbPlyPos, to be patched once the sheet's position is known.
+// worksheet, 1 macro sheet, 2 chart, 6 module), 6 stName (a string with a 1-byte count: BIFF8
+// ShortXLUnicodeString, at most 31 characters as for FONT). The builder returns the stream position
+// of lbPlyPos, to be patched once the sheet's position is known.
 std::size_t boundSheet(RecordStream& out, std::u16string_view name);
+inline constexpr std::uint8_t kSheetTypeWorksheet = 0;
+struct BoundSheet {
+    std::uint32_t position = 0;
+    std::uint8_t type = 0;
+    std::string_view name; // stName as stored: decodeString(name, 0, 1, ...)
+};
+// Throws DamagedStream (messages::kWorkbookRecordTooShort) for data shorter than 7 bytes.
+BoundSheet decodeBoundSheet(std::string_view data);
 
 // One bucket of EXTSST: where a string of the shared string table begins.
 struct SstBucket {
@@ -220,12 +406,17 @@ struct SstBucket {
     std::uint16_t recordOffset;   // its offset within its SST or CONTINUE record, header included
 };
 // SST: 0 cstTotal (references from cells), 4 cstUnique, 8 the strings (XLUnicodeRichExtendedString:
-// cch (2), flags (1: bit 0 fHighByte), characters). Data beyond kMaxRecordData goes on in CONTINUE
-// records. A string header never splits; a string whose characters cross the boundary goes on in
-// the CONTINUE record after a repeated flags byte, never between the halves of a surrogate pair.
-// Returns the EXTSST buckets, one for every `bucketSize` strings.
+// cch (2), flags (1: bit 0 fHighByte, bit 2 fExtSt, bit 3 fRichSt), [cRun (2) with fRichSt],
+// [cbExtRst (4) with fExtSt], characters, [formatting runs (4 each)], [phonetic data (cbExtRst)]).
+// Data beyond kMaxRecordData goes on in CONTINUE records, where characters go on after a repeated
+// flags byte. The builder writes plain strings; a string header never splits, nor do the halves of
+// a surrogate pair. It returns the EXTSST buckets, one for every `bucketSize` strings.
 std::vector<SstBucket> sst(RecordStream& out, const std::vector<std::u16string>& strings, std::uint32_t references,
                            std::uint16_t bucketSize);
+// The strings of an SST record and its CONTINUE records (RecordCursor::withContinues), as UTF-8,
+// appended to `strings`: as many as cstUnique claims and the data holds. Throws DamagedStream
+// (messages::kWorkbookStringTableBroken) for a string that runs past the data.
+void decodeSst(std::vector<std::string_view> segments, std::vector<std::string>& strings);
 // Strings per EXTSST bucket: 8, or more so that there are at most 128 buckets.
 std::uint16_t sstBucketSize(std::size_t strings);
 // EXTSST: 0 dsst (strings per bucket), 2 rgISSTInf (ib (4), cbOffset (2), reserved (2)) per bucket.
@@ -244,19 +435,95 @@ void dimensions(RecordStream& out, std::uint32_t firstRow, std::uint32_t endRow,
 // fGhostDirty when the row has a format; bits 8-15 always 1), 14 ixfe (12 bits).
 void row(RecordStream& out, std::uint16_t index, std::uint16_t firstColumn, std::uint16_t endColumn,
          std::uint16_t twips, std::int32_t xf);
-// Cell records all begin with 0 rw, 2 col, 4 ixfe.
+// Cell records all begin with 0 rw, 2 col, 4 ixfe. A cell decoder throws DamagedStream
+// (messages::kWorkbookRecordTooShort) for data too short for the record's fields.
+struct CellAddress {
+    std::uint16_t row = 0; // 0-based
+    std::uint16_t column = 0;
+};
+// The address of a cell record whose fields take `size` bytes. The decoders of the records that
+// hold most cells are defined here, to be inlined into the reader's loop.
+inline CellAddress decodeCellAddress(std::string_view data, std::size_t size) {
+    if (data.size() < size) [[unlikely]] {
+        throwRecordTooShort();
+    }
+    return CellAddress{u16At(data, 0), u16At(data, 2)};
+}
 // NUMBER: 6 num (8).
 void number(RecordStream& out, std::uint16_t row, std::uint16_t column, std::uint16_t xf, double value);
+struct NumberCell {
+    CellAddress cell;
+    double value = 0;
+};
+inline NumberCell decodeNumber(std::string_view data) {
+    CellAddress cell = decodeCellAddress(data, 14);
+    return NumberCell{cell, f64At(data, 6)};
+}
 // RK: 6 rk (4).
 void rk(RecordStream& out, std::uint16_t row, std::uint16_t column, std::uint16_t xf, std::uint32_t value);
+// The value of the RK number.
+inline NumberCell decodeRk(std::string_view data) {
+    CellAddress cell = decodeCellAddress(data, 10);
+    return NumberCell{cell, rkValue(u32At(data, 6))};
+}
 // MULRK: 0 rw, 2 colFirst, 4 (ixfe (2), rk (4)) per cell, last 2 colLast.
 struct RkCell {
     std::uint16_t xf;
     std::uint32_t rk;
 };
 void mulRk(RecordStream& out, std::uint16_t row, std::uint16_t firstColumn, const RkCell* cells, std::size_t count);
+struct MulRk {
+    std::uint16_t row = 0;
+    std::uint16_t firstColumn = 0;
+    std::size_t count = 0;
+    std::string_view cells; // count times ixfe, rk
+    // The value of cell i, in column firstColumn + i.
+    double value(std::size_t i) const { return rkValue(u32At(cells, 6 * i + 2)); }
+};
+// Also throws for data whose cells are not whole (ixfe, rk) pairs.
+inline MulRk decodeMulRk(std::string_view data) {
+    if (data.size() < 6 || (data.size() - 6) % 6 != 0) [[unlikely]] {
+        throwRecordTooShort();
+    }
+    std::size_t count = (data.size() - 6) / 6;
+    return MulRk{u16At(data, 0), u16At(data, 2), count, data.substr(4, 6 * count)};
+}
 // LABELSST: 6 isst (4).
 void labelSst(RecordStream& out, std::uint16_t row, std::uint16_t column, std::uint16_t xf, std::uint32_t index);
+struct LabelSstCell {
+    CellAddress cell;
+    std::uint32_t index = 0; // into the shared strings
+};
+inline LabelSstCell decodeLabelSst(std::string_view data) {
+    CellAddress cell = decodeCellAddress(data, 10);
+    return LabelSstCell{cell, u32At(data, 6)};
+}
+// LABEL and RSTRING (read, not written): 6 the text (a string with a 2-byte count: XLUnicodeString
+// in BIFF8), then RSTRING's formatting runs. The text is appended to `text`.
+CellAddress decodeLabel(std::string_view data, const TextEncoding& encoding, std::string& text);
+// BOOLERR (read, not written): 6 bBoolErr (the value: 0/1, or an error code), 7 fError.
+struct BoolErrCell {
+    CellAddress cell;
+    std::uint8_t value = 0;
+    bool error = false;
+};
+BoolErrCell decodeBoolErr(std::string_view data);
+// FORMULA (read, not written): 6 the cached result (8): a double, or with 0xFFFF in bytes 12-13 a
+// type in byte 6 (0 text in the STRING record that follows, 1 boolean, 2 error, 3 empty text) and
+// its value in byte 8; 14 flags (2), 16 chn (4), 20 the formula.
+struct FormulaCell {
+    enum class Result { Number, Text, Boolean, Error, Empty };
+    CellAddress cell;
+    Result result = Result::Number;
+    double number = 0;      // Number
+    std::uint8_t value = 0; // Boolean (0/1) and Error (the code)
+};
+FormulaCell decodeFormula(std::string_view data);
+// STRING (read, not written): 0 the text result of the FORMULA before it (a string with a 2-byte
+// count), in BIFF8 going on in CONTINUE records (RecordCursor::withContinues). The text is
+// appended to `text`; a BIFF8 text that runs past its records throws DamagedStream
+// (messages::kWorkbookStringTableBroken).
+void decodeStringRecord(std::vector<std::string_view> segments, const TextEncoding& encoding, std::string& text);
 // BLANK: no further data.
 void blank(RecordStream& out, std::uint16_t row, std::uint16_t column, std::uint16_t xf);
 // MULBLANK: 0 rw, 2 colFirst, 4 ixfe (2) per cell, last 2 colLast.

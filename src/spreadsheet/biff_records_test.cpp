@@ -1,20 +1,24 @@
 #include "biff_records.h"
 
+#include "code_page.h"
+#include "common/messages.h"
 #include "tests/biff_builder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 
 namespace spreadsheet::biff {
 namespace {
 
 using spreadsheet::testing::bytes;
+using spreadsheet::testing::f64;
 using spreadsheet::testing::le16;
 using spreadsheet::testing::le32;
 
 // The bytes as hex from the first difference on, for a readable failure.
-std::string dumpFrom(const std::string& bytes, std::size_t from) {
+std::string dumpFrom(std::string_view bytes, std::size_t from) {
     std::string out;
     for (std::size_t i = from; i < bytes.size() && i < from + 32; ++i) {
         char buffer[4];
@@ -24,7 +28,7 @@ std::string dumpFrom(const std::string& bytes, std::size_t from) {
     return out;
 }
 
-void expectBytes(const std::string& actual, const std::string& expected) {
+void expectBytes(std::string_view actual, const std::string& expected) {
     std::size_t at = 0;
     while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) {
         ++at;
@@ -33,6 +37,31 @@ void expectBytes(const std::string& actual, const std::string& expected) {
     EXPECT_EQ(at, std::min(actual.size(), expected.size()))
         << "first difference at byte " << at << "\n  actual:   " << dumpFrom(actual, at)
         << "\n  expected: " << dumpFrom(expected, at);
+}
+
+TEST(RecordStream, GrowsKeepingItsBytesAndIsEmptyAfterAMoveOrAClear) {
+    RecordStream out;
+    std::string expected;
+    for (std::uint32_t i = 0; i < 100000; ++i) { // far beyond the first buffers
+        out.u8(i);
+        out.u16(i * 3);
+        out.u32(i * 77777);
+        expected += bytes({i & 0xFF}) + le16((i * 3) & 0xFFFF) + le32(i * 77777);
+    }
+    out.patchU32(1, 0xA1B2C3D4);
+    expected.replace(1, 4, le32(0xA1B2C3D4));
+    ASSERT_EQ(out.size(), expected.size());
+    EXPECT_TRUE(out.data() == expected);
+    RecordStream moved(std::move(out));
+    EXPECT_EQ(out.size(), 0u);
+    EXPECT_TRUE(out.data().empty());
+    out.u16(0x0102); // a stream moved from takes records again
+    EXPECT_EQ(out.data(), le16(0x0102));
+    EXPECT_EQ(moved.size(), expected.size());
+    moved.clear();
+    EXPECT_EQ(moved.size(), 0u);
+    eof(moved);
+    EXPECT_EQ(moved.data(), le16(0x000A) + le16(0));
 }
 
 TEST(Builders, CellRecords) {
@@ -69,7 +98,7 @@ TEST(Builders, MergedCellsInChunksOf1026) {
     ranges.back() = CellRange{9, 10, 3, 4};
     RecordStream out;
     mergedCells(out, ranges);
-    const std::string& data = out.data();
+    std::string_view data = out.data();
     ASSERT_EQ(data.size(), 4 + 2 + 1026 * 8 + 4 + 2 + 8u);
     EXPECT_EQ(u16At(data, 0), record::kMergedCells);
     EXPECT_EQ(u16At(data, 2), 2 + 1026 * 8);
@@ -91,7 +120,7 @@ std::string sstWithRoomFor(std::size_t free, const std::u16string& second, std::
     if (buckets != nullptr) {
         *buckets = result;
     }
-    return out.data();
+    return std::string(out.data());
 }
 
 constexpr std::size_t kSstRecordEnd = 4 + kMaxRecordData;
@@ -280,7 +309,259 @@ INSTANTIATE_TEST_SUITE_P(
                       selection(out, {0, 0, 255, 256});
                   },
                   4 + 13, 0xFFFF}),
-    [](const ::testing::TestParamInfo<FieldCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<FieldCase>& instance) { return instance.param.name; });
+
+// --- Decoders: each reads back what its record's builder wrote ---
+
+TEST(Decoders, CellRecordsGiveBackWhatTheBuildersWrote) {
+    RecordStream out;
+    number(out, 3, 2, 16, -12.375);
+    rk(out, 65535, 255, 15, (7415u << 2) | 3);
+    labelSst(out, 7, 9, 17, 70000);
+    RkCell cells[] = {{17, (90u << 2) | 2}, {18, 0x3FE00000u}, {19, 0xFFFFFFFEu}};
+    mulRk(out, 4, 5, cells, 3);
+    RecordCursor cursor(out.data(), 0);
+
+    Record r = cursor.next();
+    ASSERT_EQ(r.id, record::kNumber);
+    NumberCell numberCell = decodeNumber(r.data);
+    EXPECT_EQ(numberCell.cell.row, 3);
+    EXPECT_EQ(numberCell.cell.column, 2);
+    EXPECT_EQ(numberCell.value, -12.375);
+    r = cursor.next();
+    ASSERT_EQ(r.id, record::kRk);
+    NumberCell rkCell = decodeRk(r.data);
+    EXPECT_EQ(rkCell.cell.row, 65535);
+    EXPECT_EQ(rkCell.cell.column, 255);
+    EXPECT_EQ(rkCell.value, 74.15);
+    r = cursor.next();
+    ASSERT_EQ(r.id, record::kLabelSst);
+    LabelSstCell label = decodeLabelSst(r.data);
+    EXPECT_EQ(label.cell.row, 7);
+    EXPECT_EQ(label.cell.column, 9);
+    EXPECT_EQ(label.index, 70000u);
+    r = cursor.next();
+    ASSERT_EQ(r.id, record::kMulRk);
+    MulRk run = decodeMulRk(r.data);
+    EXPECT_EQ(run.row, 4);
+    EXPECT_EQ(run.firstColumn, 5);
+    ASSERT_EQ(run.count, 3u);
+    EXPECT_EQ(run.value(0), 90);
+    EXPECT_EQ(run.value(1), 0.5);
+    EXPECT_EQ(run.value(2), -1);
+    EXPECT_TRUE(cursor.atEnd());
+}
+
+TEST(Decoders, GlobalsRecords) {
+    RecordStream out;
+    bof(out, kBofWorksheet);
+    u16Record(out, record::kCodePage, 936);
+    std::size_t position = boundSheet(out, u"成绩表");
+    out.patchU32(position, 0x01020304);
+    EXPECT_TRUE(startsWithBof(out.data()));
+    EXPECT_FALSE(startsWithOldBof(out.data()));
+    RecordCursor cursor(out.data(), 0);
+    std::optional<Bof> sheetBof = decodeBof(cursor.next().data);
+    ASSERT_TRUE(sheetBof.has_value());
+    EXPECT_EQ(sheetBof->version, kVersionBiff8);
+    EXPECT_EQ(sheetBof->substreamType, kBofWorksheet);
+    EXPECT_EQ(decodeU16Record(cursor.next().data), 936);
+    BoundSheet sheet = decodeBoundSheet(cursor.next().data);
+    EXPECT_EQ(sheet.position, 0x01020304u);
+    EXPECT_EQ(sheet.type, kSheetTypeWorksheet);
+    std::string name;
+    EXPECT_EQ(decodeString(sheet.name, 0, 1, TextEncoding{}, name), sheet.name.size());
+    EXPECT_EQ(name, "成绩表");
+    EXPECT_EQ(decodeBof("\x09\x08\x00"), std::nullopt);
+    EXPECT_EQ(decodeU16Record("\x01"), std::nullopt);
+}
+
+TEST(Decoders, TheBofOfEachVersion) {
+    const std::pair<std::string, std::pair<bool, bool>> cases[] = {
+        // id, length: BIFF5-8 have 8 or 16 bytes of data, BIFF2 4, BIFF3 and BIFF4 6
+        {le16(0x0809) + le16(16), {true, false}}, {le16(0x0809) + le16(8), {true, false}},
+        {le16(0x0809) + le16(6), {false, false}}, {le16(0x0009) + le16(4), {false, true}},
+        {le16(0x0209) + le16(6), {false, true}},  {le16(0x0409) + le16(6), {false, true}},
+        {le16(0x0409) + le16(8), {false, false}}, {le16(0x0809), {false, false}},
+    };
+    for (const auto& [stream, expected] : cases) {
+        SCOPED_TRACE(dumpFrom(stream, 0));
+        EXPECT_EQ(startsWithBof(stream), expected.first);
+        EXPECT_EQ(startsWithOldBof(stream), expected.second);
+    }
+}
+
+TEST(Decoders, SharedStringsAcrossContinueRecordsAsTheBuilderSplitsThem) {
+    std::vector<std::u16string> strings{
+        std::u16string(kMaxRecordData - 20, u'a'), // fills most of the SST record
+        u"跨越记录边界的中文字符串",               // 16-bit, crosses into the CONTINUE record
+        std::u16string(9000, u'b'),                // 8-bit, longer than a record
+        u"x\U0001F600y",                           // a surrogate pair
+        u"",
+        std::u16string(5000, u'长'),
+    };
+    RecordStream out;
+    sst(out, strings, 9, 8);
+    RecordCursor cursor(out.data(), 0);
+    Record first = cursor.next();
+    ASSERT_EQ(first.id, record::kSst);
+    std::vector<std::string_view> segments = cursor.withContinues(first.data);
+    EXPECT_GT(segments.size(), 2u);
+    EXPECT_TRUE(cursor.atEnd());
+    std::vector<std::string> decoded{"already there"};
+    decodeSst(segments, decoded);
+    ASSERT_EQ(decoded.size(), strings.size() + 1);
+    EXPECT_EQ(decoded[0], "already there");
+    for (std::size_t i = 0; i < strings.size(); ++i) {
+        std::string expected;
+        appendUtf16AsUtf8(expected, strings[i].data(), strings[i].size());
+        EXPECT_EQ(decoded[i + 1], expected) << i;
+    }
+}
+
+TEST(Decoders, TextsOfBothVersions) {
+    std::string text;
+    // BIFF8: 8-bit and 16-bit characters.
+    std::string data = le16(3) + bytes({0}) + "abc" + le16(2) + bytes({1}) + le16(u'语') + le16(u'文');
+    std::size_t next = decodeString(data, 0, 2, TextEncoding{}, text);
+    EXPECT_EQ(next, 6u);
+    decodeString(data, next, 2, TextEncoding{}, text);
+    EXPECT_EQ(text, "abc语文");
+    // BIFF5: bytes in the code page.
+    CodePageDecoder gbk(936);
+    TextEncoding biff5{false, &gbk};
+    text.clear();
+    EXPECT_EQ(decodeString(bytes({4, 0xD3, 0xEF, 0xCE, 0xC4}), 0, 1, biff5, text), 5u);
+    EXPECT_EQ(text, "语文");
+    // A LABEL of each version.
+    text.clear();
+    CellAddress cell = decodeLabel(le16(2) + le16(6) + le16(15) + le16(2) + bytes({0xD3, 0xEF}), biff5, text);
+    EXPECT_EQ(cell.row, 2);
+    EXPECT_EQ(cell.column, 6);
+    EXPECT_EQ(text, "语");
+    text.clear();
+    decodeLabel(le16(0) + le16(0) + le16(15) + le16(1) + bytes({1}) + le16(u'成'), TextEncoding{}, text);
+    EXPECT_EQ(text, "成");
+    // STRING: a BIFF8 text going on in a CONTINUE record with 16-bit characters.
+    text.clear();
+    decodeStringRecord({le16(4) + bytes({0}) + "ab", bytes({1}) + le16(u'成') + le16(u'绩')}, TextEncoding{}, text);
+    EXPECT_EQ(text, "ab成绩");
+    text.clear();
+    decodeStringRecord({le16(2) + bytes({0xCE, 0xC4})}, biff5, text);
+    EXPECT_EQ(text, "文");
+}
+
+TEST(Decoders, FormulaResultsAndBoolErr) {
+    auto formula = [](const std::string& result) {
+        return le16(1) + le16(2) + le16(15) + result + le16(0) + le32(0) + le16(0);
+    };
+    auto special = [](unsigned type, unsigned value) { return bytes({type, 0, value, 0, 0, 0, 0xFF, 0xFF}); };
+    FormulaCell number = decodeFormula(formula(f64(58.5)));
+    EXPECT_EQ(number.cell.row, 1);
+    EXPECT_EQ(number.cell.column, 2);
+    EXPECT_EQ(number.result, FormulaCell::Result::Number);
+    EXPECT_EQ(number.number, 58.5);
+    const std::pair<unsigned, FormulaCell::Result> types[] = {{0, FormulaCell::Result::Text},
+                                                              {1, FormulaCell::Result::Boolean},
+                                                              {2, FormulaCell::Result::Error},
+                                                              {3, FormulaCell::Result::Empty},
+                                                              {7, FormulaCell::Result::Empty}};
+    for (const auto& [type, result] : types) {
+        FormulaCell special1 = decodeFormula(formula(special(type, 0x2A)));
+        EXPECT_EQ(special1.result, result) << type;
+        EXPECT_EQ(special1.value, 0x2A) << type;
+    }
+    BoolErrCell boolean = decodeBoolErr(le16(3) + le16(4) + le16(15) + bytes({1, 0}));
+    EXPECT_EQ(boolean.cell.row, 3);
+    EXPECT_EQ(boolean.cell.column, 4);
+    EXPECT_EQ(boolean.value, 1);
+    EXPECT_FALSE(boolean.error);
+    BoolErrCell error = decodeBoolErr(le16(0) + le16(0) + le16(15) + bytes({0x07, 1}));
+    EXPECT_EQ(error.value, 0x07);
+    EXPECT_TRUE(error.error);
+}
+
+// A decoder given data one byte too short for it, and the words it gives for the damage.
+struct DamageCase {
+    const char* name;
+    std::function<void()> decode;
+    const char* reason;
+};
+void PrintTo(const DamageCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class Damage : public ::testing::TestWithParam<DamageCase> {};
+
+TEST_P(Damage, IsReportedWithItsReason) {
+    try {
+        GetParam().decode();
+        FAIL() << "decoded";
+    } catch (const DamagedStream& damage) {
+        EXPECT_STREQ(damage.reason(), GetParam().reason);
+    }
+}
+
+const TextEncoding kBiff8;
+
+INSTANTIATE_TEST_SUITE_P(
+    Decoders, Damage,
+    ::testing::Values(
+        DamageCase{"Number", [] { decodeNumber(std::string(13, 'x')); }, messages::kWorkbookRecordTooShort},
+        DamageCase{"Rk", [] { decodeRk(std::string(9, 'x')); }, messages::kWorkbookRecordTooShort},
+        DamageCase{"LabelSst", [] { decodeLabelSst(std::string(9, 'x')); }, messages::kWorkbookRecordTooShort},
+        DamageCase{"MulRkWithoutHeader", [] { decodeMulRk(std::string(5, 'x')); }, messages::kWorkbookRecordTooShort},
+        DamageCase{"MulRkWithHalfACell", [] { decodeMulRk(std::string(6 + 5, 'x')); },
+                   messages::kWorkbookRecordTooShort},
+        DamageCase{"BoolErr", [] { decodeBoolErr(std::string(7, 'x')); }, messages::kWorkbookRecordTooShort},
+        DamageCase{"Formula", [] { decodeFormula(std::string(13, 'x')); }, messages::kWorkbookRecordTooShort},
+        DamageCase{"BoundSheet", [] { decodeBoundSheet(std::string(6, 'x')); }, messages::kWorkbookRecordTooShort},
+        DamageCase{"LabelWithoutItsFlags",
+                   [] {
+                       std::string text;
+                       decodeLabel(le16(0) + le16(0) + le16(15) + le16(1), kBiff8, text);
+                   },
+                   messages::kWorkbookRecordTooShort},
+        DamageCase{"LabelLongerThanItsRecord",
+                   [] {
+                       std::string text;
+                       decodeLabel(le16(0) + le16(0) + le16(15) + le16(2) + bytes({1}) + "abc", kBiff8, text);
+                   },
+                   messages::kWorkbookRecordTooShort},
+        DamageCase{"SstShorterThanItsCounts",
+                   [] {
+                       std::vector<std::string> strings;
+                       decodeSst({std::string(7, '\0')}, strings);
+                   },
+                   messages::kWorkbookStringTableBroken},
+        DamageCase{"SstStringBeyondItsRecords",
+                   [] {
+                       std::vector<std::string> strings;
+                       std::string data = le32(1) + le32(1) + le16(5) + bytes({0}) + "ab";
+                       decodeSst({data, bytes({0}) + "c"}, strings);
+                   },
+                   messages::kWorkbookStringTableBroken},
+        DamageCase{"StringRecordWithoutItsCount",
+                   [] {
+                       std::string text;
+                       decodeStringRecord({bytes({1})}, kBiff8, text);
+                   },
+                   messages::kWorkbookStringTableBroken},
+        DamageCase{"HeaderCutShort", [] { RecordCursor(le16(0x0203) + bytes({1}), 0).next(); },
+                   messages::kWorkbookTruncated},
+        DamageCase{"DataBeyondTheStream", [] { RecordCursor(le16(0x0203) + le16(14) + "short", 0).next(); },
+                   messages::kWorkbookRecordBeyondEnd}),
+    [](const ::testing::TestParamInfo<DamageCase>& instance) { return instance.param.name; });
+
+TEST(Decoders, DataJustLongEnoughDecodes) {
+    EXPECT_NO_THROW(decodeNumber(std::string(14, '\0')));
+    EXPECT_NO_THROW(decodeRk(std::string(10, '\0')));
+    EXPECT_NO_THROW(decodeLabelSst(std::string(10, '\0')));
+    EXPECT_EQ(decodeMulRk(std::string(6, '\0')).count, 0u);
+    EXPECT_NO_THROW(decodeBoolErr(std::string(8, '\0')));
+    EXPECT_NO_THROW(decodeFormula(std::string(14, '\0')));
+    EXPECT_EQ(decodeBoundSheet(std::string(7, '\0')).name.size(), 1u);
+}
 
 } // namespace
 } // namespace spreadsheet::biff

@@ -1,6 +1,7 @@
 #include "compound_file.h"
 
 #include "biff_records.h"
+#include "common/text.h"
 
 #include <gsf/gsf-infile-msole.h>
 #include <gsf/gsf-infile.h>
@@ -17,7 +18,6 @@
 #include <mutex>
 #include <optional>
 #include <stdexcept>
-#include <strings.h>
 #include <vector>
 
 namespace spreadsheet::ole {
@@ -56,8 +56,8 @@ struct ErrorFree {
 // Excel itself always has it.
 constexpr std::size_t kMiniStreamCutoff = 4096;
 
-bool isWorkbookName(const char* name, bool bookToo) {
-    return strcasecmp(name, "Workbook") == 0 || (bookToo && strcasecmp(name, "Book") == 0);
+bool isWorkbookName(std::string_view name, bool bookToo) {
+    return common::equalsIgnoringCase(name, "Workbook") || (bookToo && common::equalsIgnoringCase(name, "Book"));
 }
 
 // The compound file's own directory, read from the bytes. libgsf leaves out a stream whose size is
@@ -110,10 +110,10 @@ public:
                 continue;
             }
             std::string name = asciiName(entry);
-            if (isWorkbookName(name.c_str(), false)) {
+            if (isWorkbookName(name, false)) {
                 return field32(entry, 120);
             }
-            if (isWorkbookName(name.c_str(), true)) {
+            if (isWorkbookName(name, true)) {
                 book = field32(entry, 120);
             }
         }
@@ -224,7 +224,8 @@ WorkbookStream readWorkbookStream(std::string_view file) {
         }
         if (isWorkbookName(name, workbook < 0)) {
             workbook = i;
-        } else if (strcasecmp(name, "EncryptedPackage") == 0 || strcasecmp(name, "EncryptionInfo") == 0) {
+        } else if (common::equalsIgnoringCase(name, "EncryptedPackage") ||
+                   common::equalsIgnoringCase(name, "EncryptionInfo")) {
             encryptedPackage = true;
         }
     }

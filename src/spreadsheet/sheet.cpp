@@ -83,7 +83,7 @@ const std::string& Sheet::name() const {
 namespace {
 
 StoredCell* cellSlot(detail::SheetData& data, int row, int column) {
-    if (row > kMaxRows || column > kMaxColumns) {
+    if (row > kSheetMaxRows || column > kSheetMaxColumns) {
         return nullptr;
     }
     if (static_cast<int>(data.rows.size()) < row) {
@@ -168,7 +168,7 @@ namespace {
 void addSetting(detail::SheetData& data, const Range& range, Property property, int value) {
     Range r = normalised(range);
     data.settings.push_back({r, property, value});
-    if (detail::isCellLevel(r)) {
+    if (detail::isCellLevel(r, kSheetMaxRows, kSheetMaxColumns)) {
         data.settingLastRow = std::max(data.settingLastRow, r.lastRow);
         data.settingLastColumn = std::max(data.settingLastColumn, r.lastColumn);
     }
@@ -186,8 +186,8 @@ void Sheet::merge(const Range& range) {
     if (std::find(merges.begin(), merges.end(), r) == merges.end()) {
         merges.push_back(r);
     }
-    m_impl->settingLastRow = std::max(m_impl->settingLastRow, r.lastRow);
-    m_impl->settingLastColumn = std::max(m_impl->settingLastColumn, r.lastColumn);
+    m_impl->mergeLastRow = std::max(m_impl->mergeLastRow, r.lastRow);
+    m_impl->mergeLastColumn = std::max(m_impl->mergeLastColumn, r.lastColumn);
 }
 
 void Sheet::setFontName(const Range& range, std::string_view name) {
@@ -230,7 +230,7 @@ void Sheet::select(const Range& range) {
 
 CellValue Sheet::value(int row, int column) const {
     checkIndex(row, column);
-    if (row > kMaxRows || column > kMaxColumns) {
+    if (row > kSheetMaxRows || column > kSheetMaxColumns) {
         auto found = m_impl->outside.find({row, column});
         return found != m_impl->outside.end() ? found->second : CellValue{};
     }
@@ -287,15 +287,25 @@ const Range& Sheet::selection() const {
 }
 
 int Sheet::lastRow() const {
-    int last = m_impl->settingLastRow;
-    for (int row = static_cast<int>(m_impl->rows.size()); row > last; --row) {
-        const std::vector<StoredCell>& cells = m_impl->rows[static_cast<std::size_t>(row - 1)];
+    return m_impl->lastValueRow(std::max(m_impl->settingLastRow, m_impl->mergeLastRow));
+}
+
+int Sheet::lastColumn() const {
+    return m_impl->lastValueColumn(std::max(m_impl->settingLastColumn, m_impl->mergeLastColumn));
+}
+
+namespace detail {
+
+int SheetData::lastValueRow(int atLeast) const {
+    int last = atLeast;
+    for (int row = static_cast<int>(rows.size()); row > last; --row) {
+        const std::vector<StoredCell>& cells = rows[static_cast<std::size_t>(row - 1)];
         if (std::any_of(cells.begin(), cells.end(), [](const StoredCell& c) { return c.kind != CellKind::Empty; })) {
             last = row;
             break;
         }
     }
-    for (const auto& [position, value] : m_impl->outside) {
+    for (const auto& [position, value] : outside) {
         if (value.kind != CellKind::Empty) {
             last = std::max(last, position.first);
         }
@@ -303,9 +313,9 @@ int Sheet::lastRow() const {
     return last;
 }
 
-int Sheet::lastColumn() const {
-    int last = m_impl->settingLastColumn;
-    for (const std::vector<StoredCell>& cells : m_impl->rows) {
+int SheetData::lastValueColumn(int atLeast) const {
+    int last = atLeast;
+    for (const std::vector<StoredCell>& cells : rows) {
         for (int column = static_cast<int>(cells.size()); column > last; --column) {
             if (cells[static_cast<std::size_t>(column - 1)].kind != CellKind::Empty) {
                 last = column;
@@ -313,12 +323,14 @@ int Sheet::lastColumn() const {
             }
         }
     }
-    for (const auto& [position, value] : m_impl->outside) {
+    for (const auto& [position, value] : outside) {
         if (value.kind != CellKind::Empty) {
             last = std::max(last, position.second);
         }
     }
     return last;
 }
+
+} // namespace detail
 
 } // namespace spreadsheet

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "workbook_file.h"
+
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -16,18 +18,18 @@
 //   keeps 黑体 12 when its column is centred afterwards);
 // - for one property, the latest setting covering a cell wins.
 // Rows and columns are 1-based; an index below 1 throws std::out_of_range. Ranges may name their
-// corners in either order. Cells and settings beyond kMaxRows x kMaxColumns are kept, and
-// saveWorkbook refuses them.
+// corners in either order. The sheet addresses kSheetMaxRows x kSheetMaxColumns cells; cells and
+// settings beyond are kept too, so that saving refuses them. Each workbook format has limits of its
+// own, and its writer refuses a sheet beyond them (biff8::kMaxRows x biff8::kMaxColumns for .xls).
 namespace spreadsheet {
 
-inline constexpr int kMaxRows = 65536;
-inline constexpr int kMaxColumns = 256;
-// The longest text a cell holds, in UTF-16 code units as spreadsheet programs count them (a
-// character beyond U+FFFF counts twice); they hold no longer text in a cell.
-inline constexpr int kMaxCellTextLength = 32767;
+// The rows and columns of a sheet: those of the largest workbook format spreadsheet programs read
+// (.xlsx).
+inline constexpr int kSheetMaxRows = 1048576;
+inline constexpr int kSheetMaxColumns = 16384;
 
-// A rectangle of cells, both corners included. Whole rows span columns 1 to kMaxColumns, whole
-// columns rows 1 to kMaxRows.
+// A rectangle of cells, both corners included. Whole rows span columns 1 to kSheetMaxColumns,
+// whole columns rows 1 to kSheetMaxRows.
 struct Range {
     int firstRow = 1;
     int firstColumn = 1;
@@ -38,8 +40,8 @@ struct Range {
     static Range cells(int firstRow, int firstColumn, int lastRow, int lastColumn) {
         return {firstRow, firstColumn, lastRow, lastColumn};
     }
-    static Range row(int row) { return {row, 1, row, kMaxColumns}; }
-    static Range column(int column) { return {1, column, kMaxRows, column}; }
+    static Range row(int row) { return {row, 1, row, kSheetMaxColumns}; }
+    static Range column(int column) { return {1, column, kSheetMaxRows, column}; }
 
     bool contains(int row, int column) const {
         return row >= firstRow && row <= lastRow && column >= firstColumn && column <= lastColumn;
@@ -134,18 +136,5 @@ private:
     struct Impl;
     std::unique_ptr<Impl> m_impl;
 };
-
-// Saves the sheet as an Excel 97-2003 workbook (BIFF8 in an OLE2 compound file). A path without
-// any extension gets ".xls". The file is written beside the target under a temporary name and
-// renamed over it, so a failure leaves an older file of that name intact and no partial file.
-// Throws common::Refusal when the sheet exceeds kMaxRows or kMaxColumns or a cell's text exceeds
-// kMaxCellTextLength (naming the first such cell), before anything is written, and common::Failure
-// when the file cannot be written: an older file of that name is read-only, the content exceeds
-// another limit of the format, or a file operation fails. Both texts name the file.
-// Returns the path written.
-std::string saveWorkbook(const Sheet& sheet, const std::string& path);
-
-// The file saveWorkbook writes for `path`: the path itself, or with ".xls" when it has no extension.
-std::string workbookFileName(const std::string& path);
 
 } // namespace spreadsheet

@@ -11,7 +11,8 @@
 #include <utility>
 #include <vector>
 
-// The storage behind Sheet, shared by the model (sheet.cpp) and the BIFF8 writer.
+// The storage behind Sheet, shared by the model (sheet.cpp) and the layout of its cells for the
+// writers (sheet_layout.cpp).
 namespace spreadsheet::detail {
 
 enum class Property : std::uint8_t { FontName, FontSize, Borders, Horizontal, Vertical };
@@ -30,15 +31,17 @@ inline constexpr int kDefaultValues[kPropertyCount] = {0, kDefaultFontSize, 0,
                                                        static_cast<int>(HorizontalAlignment::General),
                                                        static_cast<int>(VerticalAlignment::Bottom)};
 
-// A setting on every row covers the whole of its columns; one on every column the whole of its rows.
-inline bool coversWholeColumns(const Range& range) {
-    return range.firstRow <= 1 && range.lastRow >= kMaxRows;
+// A setting that reaches the last row of a grid covers whole columns of it; one that reaches its
+// last column (and not its last row) covers whole rows. The model classifies with its own grid
+// (kSheetMaxRows x kSheetMaxColumns), a writer with that of its format.
+inline bool coversWholeColumns(const Range& range, int gridRows) {
+    return range.firstRow <= 1 && range.lastRow >= gridRows;
 }
-inline bool coversWholeRows(const Range& range) {
-    return !coversWholeColumns(range) && range.firstColumn <= 1 && range.lastColumn >= kMaxColumns;
+inline bool coversWholeRows(const Range& range, int gridRows, int gridColumns) {
+    return !coversWholeColumns(range, gridRows) && range.firstColumn <= 1 && range.lastColumn >= gridColumns;
 }
-inline bool isCellLevel(const Range& range) {
-    return !coversWholeColumns(range) && !coversWholeRows(range);
+inline bool isCellLevel(const Range& range, int gridRows, int gridColumns) {
+    return !coversWholeColumns(range, gridRows) && !coversWholeRows(range, gridRows, gridColumns);
 }
 
 struct StoredCell {
@@ -50,10 +53,10 @@ struct StoredCell {
 
 struct SheetData {
     std::string name = "Sheet1";
-    // Cells within kMaxRows x kMaxColumns: rows[row - 1][column - 1]; each row as long as its last
-    // cell put.
+    // Cells within kSheetMaxRows x kSheetMaxColumns: rows[row - 1][column - 1]; each row as long as
+    // its last cell put.
     std::vector<std::vector<StoredCell>> rows;
-    // Cells beyond the limits of the format, kept so that saving can refuse them.
+    // Cells beyond the sheet's grid, kept so that saving can refuse them.
     std::map<std::pair<int, int>, CellValue> outside;
     // Every text put, once (a deque keeps the strings in place for the index's views).
     std::deque<std::string> texts;
@@ -63,8 +66,10 @@ struct SheetData {
     std::vector<Range> merges;     // never overlapping
     std::map<int, int> widths;     // column -> characters
     Range selection = Range::cell(1, 1);
-    int settingLastRow = 0; // of cell-level settings and merges
+    int settingLastRow = 0; // of the settings that are cell-level in the sheet's grid
     int settingLastColumn = 0;
+    int mergeLastRow = 0; // of every merge made, replaced ones included
+    int mergeLastColumn = 0;
 
     const StoredCell* cell(int row, int column) const {
         if (row > static_cast<int>(rows.size())) {
@@ -73,6 +78,11 @@ struct SheetData {
         const std::vector<StoredCell>& cells = rows[static_cast<std::size_t>(row - 1)];
         return column <= static_cast<int>(cells.size()) ? &cells[static_cast<std::size_t>(column - 1)] : nullptr;
     }
+
+    // The last row holding a value, or `atLeast` when that is larger.
+    int lastValueRow(int atLeast) const;
+    // The last column holding a value, or `atLeast` when that is larger.
+    int lastValueColumn(int atLeast) const;
 };
 
 } // namespace spreadsheet::detail
@@ -81,7 +91,7 @@ namespace spreadsheet {
 
 struct Sheet::Impl : detail::SheetData {};
 
-// The writer's view of the storage.
+// The layout's view of the storage.
 class SheetAccess {
 public:
     static const detail::SheetData& data(const Sheet& sheet) { return *sheet.m_impl; }

@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   s.putText(2, 3, "");
                               },
                               CellKind::Empty, 0, "", NumberFormat::General}),
-    [](const ::testing::TestParamInfo<PutCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<PutCase>& instance) { return instance.param.name; });
 
 TEST(Put, RowsAndColumnsBelowOneAreRefused) {
     Sheet sheet;
@@ -87,9 +87,12 @@ TEST(Put, RowsAndColumnsBelowOneAreRefused) {
 
 TEST(Put, CellsBeyondTheLimitsAreKept) {
     Sheet sheet;
-    sheet.putText(kMaxRows + 10, 2, "远");
-    EXPECT_EQ(sheet.value(kMaxRows + 10, 2).text, "远");
-    EXPECT_EQ(sheet.lastRow(), kMaxRows + 10);
+    sheet.putText(kSheetMaxRows + 10, 2, "远");
+    EXPECT_EQ(sheet.value(kSheetMaxRows + 10, 2).text, "远");
+    EXPECT_EQ(sheet.lastRow(), kSheetMaxRows + 10);
+    sheet.putNumber(3, kSheetMaxColumns + 1, 5);
+    EXPECT_EQ(sheet.value(3, kSheetMaxColumns + 1).number, 5);
+    EXPECT_EQ(sheet.lastColumn(), kSheetMaxColumns + 1);
 }
 
 // --- Formatting ---
@@ -206,7 +209,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"ThirtyOneChineseCharacters",
                                "一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一二三四五",
                                "一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一"}),
-    [](const ::testing::TestParamInfo<NameCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<NameCase>& instance) { return instance.param.name; });
 
 TEST(Sheet, WidthsSelectionAndExtent) {
     Sheet sheet;

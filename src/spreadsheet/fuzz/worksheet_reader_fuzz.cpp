@@ -1,7 +1,7 @@
 // libFuzzer target for the workbook reader: any bytes must give a worksheet or a refusal, never a
 // crash, a hang, an unbounded allocation or a read outside the input.
 #include "common/errors.h"
-#include "worksheet_reader.h"
+#include "worksheet.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -4,8 +4,9 @@
 #include <string>
 #include <string_view>
 
-// Reading score workbooks: the first worksheet (in tab order; chart sheets do not count) of an
-// Excel 97-2003 workbook, BIFF8 or BIFF5/7, read whole into memory when it is opened.
+// Reading workbooks: the first worksheet of a workbook file, read whole into memory when it is
+// opened. The formats read are those of Excel 97-2003, BIFF8 and BIFF5/7 (biff_reader.h); the
+// cells are kept in a store of their own (cell_store.h), whatever the format.
 namespace spreadsheet {
 
 enum class ReadKind { Empty, Number, Text, Boolean, Error };
@@ -19,12 +20,17 @@ struct ReadCell {
     std::string_view text;
 };
 
+namespace detail {
+class CellStore;
+}
+
 class Worksheet {
 public:
-    // Opens and reads the workbook. Throws common::Refusal, with a text naming the file and the
-    // reason, for a missing or unreadable file, a file that is no Excel 97-2003 workbook (an .xlsx,
-    // a CSV, an empty file, ...), a password-protected workbook, a BIFF2-4 file, a truncated or
-    // corrupted file and a workbook without a worksheet.
+    // Opens and reads the workbook: the first worksheet in tab order (chart sheets do not count).
+    // Throws common::Refusal, with a text naming the file and the reason, for a missing or
+    // unreadable file, a file that is no Excel 97-2003 workbook (an .xlsx, a CSV, an empty file,
+    // ...), a password-protected workbook, a BIFF2-4 file, a truncated or corrupted file and a
+    // workbook without a worksheet.
     static Worksheet open(const std::string& path);
     // As open, for a workbook already in memory (an .xls file's bytes, or a bare BIFF5/8 workbook
     // stream); `name` stands for the file in the texts of the refusals.
@@ -46,9 +52,8 @@ public:
     const std::string& name() const;
 
 private:
-    struct Impl;
-    explicit Worksheet(std::unique_ptr<Impl> impl);
-    std::unique_ptr<Impl> m_impl;
+    explicit Worksheet(std::unique_ptr<detail::CellStore> store);
+    std::unique_ptr<detail::CellStore> m_store;
 };
 
 } // namespace spreadsheet

@@ -1,4 +1,4 @@
-#include "worksheet_reader.h"
+#include "worksheet.h"
 
 #include "biff_records.h"
 #include "common/errors.h"
@@ -93,8 +93,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "梁华",
                     {"113", "58.5", "69.5"},
                     30}),
-    [](const ::testing::TestParamInfo<FixtureCase>& info) {
-        std::string name = info.param.file;
+    [](const ::testing::TestParamInfo<FixtureCase>& instance) {
+        std::string name = instance.param.file;
         for (char& ch : name) {
             if (!std::isalnum(static_cast<unsigned char>(ch))) {
                 ch = '_';
@@ -267,7 +267,7 @@ TEST_P(Refused, WithTheReasonNamingTheFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, Refused, ::testing::ValuesIn(refusalCases()),
-                         [](const ::testing::TestParamInfo<RefusalCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<RefusalCase>& instance) { return instance.param.name; });
 
 // A compound file of more than 109 FAT sectors (over 7 MB) lists the further ones in DIFAT sectors,
 // and its directory lies beyond what the first 109 describe.
@@ -417,6 +417,22 @@ TEST(Records, FirstWorksheetAfterAChartSheetAndWithAnEmbeddedChart) {
     EXPECT_EQ(sheet.text(1, 2), "2");
     EXPECT_EQ(sheet.text(6, 6), "") << "cells of an embedded chart are not the sheet's";
     EXPECT_EQ(sheet.lastRow(), 1);
+}
+
+TEST(Records, CellsBeyondTheLastColumnOfASheetAreIgnored) {
+    // A MULRK from column 254 to 257, records in columns 256 and 300, and a cell in column 255.
+    std::string cells =
+        record(0x00BD, le16(0) + le16(253) + le16(15) + le32((1u << 2) | 2) + le16(15) + le32((2u << 2) | 2) +
+                           le16(15) + le32((3u << 2) | 2) + le16(15) + le32((4u << 2) | 2) + le16(256)) +
+        number(1, 256, 5) + record(0x0204, cellHeader(2, 300) + le16(1) + bytes({0}) + "t") +
+        record(0x0205, cellHeader(3, 256) + bytes({1, 0})) + number(4, 255, 6);
+    Worksheet sheet = Worksheet::openBytes(workbook(kBiff8, "", cells), "t.xls");
+    EXPECT_EQ(sheet.text(1, 254), "1");
+    EXPECT_EQ(sheet.text(1, 256), "3");
+    EXPECT_EQ(sheet.text(1, 257), "");
+    EXPECT_EQ(sheet.text(5, 256), "6");
+    EXPECT_EQ(sheet.lastColumn(), 256);
+    EXPECT_EQ(sheet.lastRow(), 5);
 }
 
 TEST(Records, CellsOutOfOrderAreFound) {

@@ -1,11 +1,12 @@
-#include "sheet.h"
+#include "biff8_writer.h"
 
 #include "atomic_file.h"
 #include "common/errors.h"
 #include "common/messages.h"
 #include "common/number_format.h"
+#include "common/platform.h"
 #include "support/temp_dir.h"
-#include "worksheet_reader.h"
+#include "worksheet.h"
 
 #include <freexl.h>
 #include <gtest/gtest.h>
@@ -16,11 +17,15 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <sys/stat.h>
 
 namespace spreadsheet {
 namespace {
 
+using biff8::kMaxCellTextLength;
+using biff8::kMaxColumns;
+using biff8::kMaxRows;
+using common::platform::FileHandle;
+using common::platform::FileOperations;
 using testing_support::readFile;
 using testing_support::TempDir;
 using testing_support::writeFile;
@@ -207,7 +212,11 @@ std::string shownText(const CellValue& value) {
 
 int run(const std::string& command) {
     int status = std::system(command.c_str());
+#ifdef WIFEXITED
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+#else
+    return status; // the command's own exit code
+#endif
 }
 
 std::string shellQuoted(const std::string& text) {
@@ -362,7 +371,7 @@ TEST_P(IndependentReader, XlrdReadsBackTheModel) {
 INSTANTIATE_TEST_SUITE_P(Sheets, IndependentReader,
                          ::testing::Values(ReaderCase{"Values", valuesSheet}, ReaderCase{"SmallReport", smallReport},
                                            ReaderCase{"TallReport", tallReport}, ReaderCase{"Layered", layeredSheet}),
-                         [](const ::testing::TestParamInfo<ReaderCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<ReaderCase>& instance) { return instance.param.name; });
 
 // One CSV line split into its fields (RFC 4180 quoting).
 std::vector<std::string> csvFields(const std::string& line) {
@@ -459,6 +468,22 @@ TEST(Save, AddsTheExtensionOnlyToANameWithout) {
     EXPECT_TRUE(std::filesystem::exists(dir.file("a.b")));
 }
 
+TEST(Save, TheFileNameHasAnExtensionOrGetsOne) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"报表", "报表.xls"},
+        {"报表.xls", "报表.xls"},
+        {"/data/年级.v2/报表", "/data/年级.v2/报表.xls"}, // a dot in a folder's name is no extension
+        {"/data/报表.", "/data/报表."},
+        {"/data/.report", "/data/.report.xls"}, // a name that starts with its only dot has none
+        {"/data/..x", "/data/..x"},
+        {"/data/", "/data/.xls"},
+    };
+    for (const auto& [given, expected] : cases) {
+        EXPECT_EQ(biff8::workbookFileName(given), expected) << given;
+        EXPECT_EQ(workbookFileName(given), expected) << given;
+    }
+}
+
 TEST(Save, ReplacesAnOlderFile) {
     TempDir dir;
     std::string path = dir.file("old.xls");
@@ -546,7 +571,7 @@ TEST_P(CellTextLength, UpToTheLimitSavesAndBeyondItIsRefusedNamingTheCell) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, CellTextLength, ::testing::ValuesIn(textLengthCases()),
-                         [](const ::testing::TestParamInfo<TextLengthCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<TextLengthCase>& instance) { return instance.param.name; });
 
 TEST(CellTextLength, TheFirstTooLongCellInRowMajorOrderIsNamed) {
     TempDir dir;
@@ -617,7 +642,9 @@ TEST(Save, AReadOnlyOlderFileIsNotReplaced) {
     TempDir dir;
     std::string path = dir.file("只读.xls");
     writeFile(path, "the older report");
-    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    namespace fs = std::filesystem;
+    const fs::perms readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    fs::permissions(path, readOnly);
     Sheet sheet;
     sheet.putText(1, 1, "新");
     try {
@@ -627,12 +654,10 @@ TEST(Save, AReadOnlyOlderFileIsNotReplaced) {
         EXPECT_EQ(failure.what(), messages::workbookSaveFailed(path, messages::kFileReadOnly));
     }
     EXPECT_EQ(readFile(path), "the older report");
-    struct stat status {};
-    ASSERT_EQ(::stat(path.c_str(), &status), 0);
-    EXPECT_EQ(status.st_mode & 07777, 0444u);
+    EXPECT_EQ(fs::status(path).permissions(), readOnly);
     EXPECT_EQ(filesIn(dir.path()), 1u) << "a temporary file is left";
     // With a write bit again, it is replaced as before.
-    ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+    fs::permissions(path, fs::perms::owner_write, fs::perm_options::add);
     saveWorkbook(sheet, path);
     EXPECT_EQ(Worksheet::open(path).text(1, 1), "新");
 }
@@ -640,31 +665,27 @@ TEST(Save, AReadOnlyOlderFileIsNotReplaced) {
 // Failing file operations: each fails its step with a given error after an allowance.
 int g_error = 0;
 std::size_t g_allowance = 0;
-ssize_t writeUntilFull(int fd, const void* data, std::size_t size) {
+int writeUntilFull(FileHandle handle, const char* data, std::size_t size, std::size_t& written) {
     if (g_allowance == 0) {
-        errno = g_error;
-        return -1;
+        return g_error;
     }
     std::size_t part = std::min(size, g_allowance);
     g_allowance -= part;
-    return ::write(fd, data, part);
+    return FileOperations::system().write(handle, data, part, written);
 }
-int openFailing(const char*, int, mode_t) {
-    errno = g_error;
-    return -1;
+int createFailing(const std::string&, FileHandle&) {
+    return g_error;
 }
-int renameFailing(const char*, const char*) {
-    errno = g_error;
-    return -1;
+int renameFailing(const std::string&, const std::string&) {
+    return g_error;
 }
-int syncFailing(int) {
-    errno = g_error;
-    return -1;
+int flushFailing(FileHandle) {
+    return g_error;
 }
 
 struct FailureCase {
     const char* name;
-    detail::FileOperations operations;
+    FileOperations operations;
     int error;
     const char* reason;
 };
@@ -691,24 +712,24 @@ TEST_P(FailedSave, LeavesTheOldFileAndNoTemporaryFile) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "a temporary file is left";
 }
 
-detail::FileOperations with(ssize_t (*write)(int, const void*, std::size_t)) {
-    detail::FileOperations operations = detail::FileOperations::system();
+FileOperations with(int (*write)(FileHandle, const char*, std::size_t, std::size_t&)) {
+    FileOperations operations = FileOperations::system();
     operations.write = write;
     return operations;
 }
-detail::FileOperations withOpen(int (*open)(const char*, int, mode_t)) {
-    detail::FileOperations operations = detail::FileOperations::system();
-    operations.open = open;
+FileOperations withCreate(int (*create)(const std::string&, FileHandle&)) {
+    FileOperations operations = FileOperations::system();
+    operations.create = create;
     return operations;
 }
-detail::FileOperations withRename(int (*rename)(const char*, const char*)) {
-    detail::FileOperations operations = detail::FileOperations::system();
+FileOperations withRename(int (*rename)(const std::string&, const std::string&)) {
+    FileOperations operations = FileOperations::system();
     operations.rename = rename;
     return operations;
 }
-detail::FileOperations withSync(int (*sync)(int)) {
-    detail::FileOperations operations = detail::FileOperations::system();
-    operations.sync = sync;
+FileOperations withFlush(int (*flush)(FileHandle)) {
+    FileOperations operations = FileOperations::system();
+    operations.flush = flush;
     return operations;
 }
 
@@ -716,12 +737,12 @@ INSTANTIATE_TEST_SUITE_P(
     Steps, FailedSave,
     ::testing::Values(FailureCase{"DiskFullWhileWriting", with(writeUntilFull), ENOSPC, messages::kDiskFull},
                       FailureCase{"QuotaWhileWriting", with(writeUntilFull), EDQUOT, messages::kDiskFull},
-                      FailureCase{"FolderNotWritable", withOpen(openFailing), EACCES, messages::kNoWritePermission},
-                      FailureCase{"ReadOnlyDisk", withOpen(openFailing), EROFS, messages::kNoWritePermission},
-                      FailureCase{"DiskFullWhileFlushing", withSync(syncFailing), ENOSPC, messages::kDiskFull},
+                      FailureCase{"FolderNotWritable", withCreate(createFailing), EACCES, messages::kNoWritePermission},
+                      FailureCase{"ReadOnlyDisk", withCreate(createFailing), EROFS, messages::kNoWritePermission},
+                      FailureCase{"DiskFullWhileFlushing", withFlush(flushFailing), ENOSPC, messages::kDiskFull},
                       FailureCase{"TargetLocked", withRename(renameFailing), EBUSY, messages::kFileInUse},
                       FailureCase{"OtherError", withRename(renameFailing), EIO, messages::kWriteError}),
-    [](const ::testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<FailureCase>& instance) { return instance.param.name; });
 
 TEST(Save, TargetIsAFolderOrInAMissingFolder) {
     TempDir dir;

@@ -1,0 +1,467 @@
+#include "platform.h"
+
+#include <random>
+
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <io.h>
+#include <windows.h>
+#else
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace common::platform {
+
+namespace {
+
+#ifdef _WIN32
+// ---------------------------------------------------------------------------------------------
+// Windows: the wide-character API, with the UTF-8 paths converted to UTF-16.
+
+constexpr char kSeparators[] = "/\\";
+
+// The path as UTF-16; empty for a path that is no valid UTF-8 (or is empty), which no call accepts.
+std::wstring widePath(const std::string& path) {
+    if (path.empty()) {
+        return std::wstring();
+    }
+    int length =
+        MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.data(), static_cast<int>(path.size()), nullptr, 0);
+    if (length <= 0) {
+        return std::wstring();
+    }
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.data(), static_cast<int>(path.size()), wide.data(), length);
+    return wide;
+}
+
+HANDLE handleOf(FileHandle handle) {
+    return reinterpret_cast<HANDLE>(handle);
+}
+
+// A path that cannot be converted fails as a name the file system refuses.
+constexpr int kBadPath = ERROR_INVALID_NAME;
+
+// The file's attributes: on Windows a read-only file is one with the read-only attribute.
+FileStatus statusOf(const std::string& path, std::uint32_t* attributes) {
+    FileStatus status;
+    std::wstring wide = widePath(path);
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (wide.empty() || !GetFileAttributesExW(wide.c_str(), GetFileExInfoStandard, &data)) {
+        return status;
+    }
+    status.exists = true;
+    status.isDirectory = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    status.isReadOnly = (data.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
+    status.size = static_cast<std::int64_t>((static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow);
+    if (attributes != nullptr) {
+        *attributes = data.dwFileAttributes;
+    }
+    return status;
+}
+
+int systemCreate(const std::string& path, FileHandle& handle) {
+    std::wstring wide = widePath(path);
+    if (wide.empty()) {
+        return kBadPath;
+    }
+    HANDLE file = CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return static_cast<int>(GetLastError());
+    }
+    handle = reinterpret_cast<FileHandle>(file);
+    return 0;
+}
+
+int systemWrite(FileHandle handle, const char* data, std::size_t size, std::size_t& written) {
+    // WriteFile takes a 32-bit count: a larger write goes in parts.
+    DWORD part = static_cast<DWORD>(size < (std::size_t{1} << 30) ? size : (std::size_t{1} << 30));
+    DWORD done = 0;
+    if (!WriteFile(handleOf(handle), data, part, &done, nullptr)) {
+        return static_cast<int>(GetLastError());
+    }
+    written = done;
+    return 0;
+}
+
+int systemFlush(FileHandle handle) {
+    return FlushFileBuffers(handleOf(handle)) ? 0 : static_cast<int>(GetLastError());
+}
+
+int systemClose(FileHandle handle) {
+    return CloseHandle(handleOf(handle)) ? 0 : static_cast<int>(GetLastError());
+}
+
+int systemRename(const std::string& from, const std::string& to) {
+    std::wstring wideFrom = widePath(from);
+    std::wstring wideTo = widePath(to);
+    if (wideFrom.empty() || wideTo.empty()) {
+        return kBadPath;
+    }
+    // MOVEFILE_WRITE_THROUGH returns only once the rename is on the disk, as the POSIX branch's
+    // flush of the folder makes it.
+    if (!MoveFileExW(wideFrom.c_str(), wideTo.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        return static_cast<int>(GetLastError());
+    }
+    return 0;
+}
+
+void removeFile(const std::string& path) {
+    std::wstring wide = widePath(path);
+    if (!wide.empty()) {
+        DeleteFileW(wide.c_str());
+    }
+}
+
+// The replacement gets the attributes of the file it replaces (hidden, archive, ...) once it is
+// closed; its access rights come from the folder, as those of the replaced file did.
+void keepPermissions(FileHandle, std::uint32_t) {}
+void keepAttributes(const std::string& temporary, std::uint32_t attributes) {
+    std::wstring wide = widePath(temporary);
+    DWORD kept = attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                               FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
+    if (!wide.empty() && kept != 0) {
+        SetFileAttributesW(wide.c_str(), kept);
+    }
+}
+
+// MOVEFILE_WRITE_THROUGH has made the rename durable.
+void syncFolderOf(const std::string&) {}
+
+#else
+// ---------------------------------------------------------------------------------------------
+// POSIX.
+
+constexpr char kSeparators[] = "/";
+
+// The file's permission bits go into `permissions`.
+FileStatus statusOf(const std::string& path, std::uint32_t* permissions) {
+    FileStatus status;
+    struct stat data {};
+    if (::stat(path.c_str(), &data) != 0) {
+        return status;
+    }
+    status.exists = true;
+    status.isDirectory = S_ISDIR(data.st_mode);
+    status.isReadOnly = (data.st_mode & 0222) == 0;
+    status.size = static_cast<std::int64_t>(data.st_size);
+    if (permissions != nullptr) {
+        *permissions = static_cast<std::uint32_t>(data.st_mode & 07777);
+    }
+    return status;
+}
+
+int systemCreate(const std::string& path, FileHandle& handle) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        return errno;
+    }
+    handle = fd;
+    return 0;
+}
+
+int systemWrite(FileHandle handle, const char* data, std::size_t size, std::size_t& written) {
+    for (;;) {
+        ssize_t done = ::write(static_cast<int>(handle), data, size);
+        if (done >= 0) {
+            written = static_cast<std::size_t>(done);
+            return 0;
+        }
+        if (errno != EINTR) {
+            return errno;
+        }
+    }
+}
+
+int systemFlush(FileHandle handle) {
+    return ::fsync(static_cast<int>(handle)) == 0 ? 0 : errno;
+}
+
+int systemClose(FileHandle handle) {
+    return ::close(static_cast<int>(handle)) == 0 ? 0 : errno;
+}
+
+int systemRename(const std::string& from, const std::string& to) {
+    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+void removeFile(const std::string& path) {
+    ::unlink(path.c_str());
+}
+
+void keepPermissions(FileHandle handle, std::uint32_t permissions) {
+    ::fchmod(static_cast<int>(handle), static_cast<mode_t>(permissions));
+}
+void keepAttributes(const std::string&, std::uint32_t) {}
+
+// Makes the rename itself durable; a failure here no longer loses data.
+void syncFolderOf(const std::string& folder) {
+    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+#endif
+
+// The folder part of a path: empty for a bare file name, the separator itself for a file in the root.
+std::string folderOf(const std::string& path) {
+    std::size_t separator = path.find_last_of(kSeparators);
+    if (separator == std::string::npos) {
+        return std::string();
+    }
+    return path.substr(0, separator == 0 ? 1 : separator);
+}
+
+// A short name in the target's folder, whatever the length of the target's own name: a name built
+// from the target's would pass the file system's limit of 255 bytes for targets near it.
+std::string temporaryName(const std::string& folder) {
+    static std::mt19937_64 generator{std::random_device{}()};
+    static const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    std::string name = ".~score";
+    for (int i = 0; i < 8; ++i) {
+        name += digits[generator() % 36];
+    }
+    name += ".tmp";
+    if (folder.empty()) {
+        return name;
+    }
+    bool endsWithSeparator = std::string_view(kSeparators).find(folder.back()) != std::string_view::npos;
+    return endsWithSeparator ? folder + name : folder + "/" + name;
+}
+
+} // namespace
+
+FileStatus fileStatus(const std::string& path) {
+    return statusOf(path, nullptr);
+}
+
+#ifdef _WIN32
+
+FileError fileErrorOf(int systemError) {
+    switch (static_cast<DWORD>(systemError)) {
+    case ERROR_SUCCESS:
+        return FileError::None;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+    case ERROR_FILE_TOO_LARGE:
+        return FileError::DiskFull;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_WRITE_PROTECT:
+    case ERROR_NETWORK_ACCESS_DENIED:
+        return FileError::NoPermission;
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH:
+        return FileError::NotFound;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_USER_MAPPED_FILE:
+        return FileError::InUse;
+    case ERROR_DIRECTORY:
+        return FileError::IsFolder;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+        return FileError::NameTaken;
+    default:
+        return FileError::Other;
+    }
+}
+
+FileError readWholeFile(const std::string& path, std::string& bytes) {
+    std::wstring wide = widePath(path);
+    if (wide.empty()) {
+        return FileError::NotFound;
+    }
+    // Others may go on reading and writing the file, as they may on POSIX.
+    HANDLE file = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        DWORD error = GetLastError();
+        // Opening a folder is refused as access denied.
+        return statusOf(path, nullptr).isDirectory ? FileError::IsFolder : fileErrorOf(static_cast<int>(error));
+    }
+    FileError result = FileError::None;
+    LARGE_INTEGER size{};
+    if (GetFileType(file) != FILE_TYPE_DISK || !GetFileSizeEx(file, &size) || size.QuadPart < 0) {
+        result = FileError::Other;
+    } else {
+        bytes.resize(static_cast<std::size_t>(size.QuadPart));
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            std::size_t left = bytes.size() - done;
+            DWORD part = static_cast<DWORD>(left < (std::size_t{1} << 30) ? left : (std::size_t{1} << 30));
+            DWORD got = 0;
+            if (!ReadFile(file, bytes.data() + done, part, &got, nullptr)) {
+                result = fileErrorOf(static_cast<int>(GetLastError()));
+                break;
+            }
+            if (got == 0) {
+                break; // the file became shorter: read what is there
+            }
+            done += got;
+        }
+        bytes.resize(done);
+    }
+    CloseHandle(file);
+    return result;
+}
+
+bool isTerminal(std::FILE* stream) {
+    return _isatty(_fileno(stream)) != 0;
+}
+
+#else
+
+FileError fileErrorOf(int systemError) {
+    switch (systemError) {
+    case 0:
+        return FileError::None;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return FileError::DiskFull;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return FileError::NoPermission;
+    case ENOENT:
+    case ENOTDIR:
+        return FileError::NotFound;
+    case EBUSY:
+    case ETXTBSY:
+        return FileError::InUse;
+    case EISDIR:
+        return FileError::IsFolder;
+    case EEXIST:
+        return FileError::NameTaken;
+    default:
+        return FileError::Other;
+    }
+}
+
+FileError readWholeFile(const std::string& path, std::string& bytes) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return fileErrorOf(errno);
+    }
+    FileError result = FileError::None;
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) {
+        result = fileErrorOf(errno);
+    } else if (!S_ISREG(status.st_mode)) {
+        result = S_ISDIR(status.st_mode) ? FileError::IsFolder : FileError::Other;
+    } else {
+        bytes.resize(static_cast<std::size_t>(status.st_size));
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
+            if (got < 0) {
+                result = fileErrorOf(errno);
+                break;
+            }
+            if (got == 0) {
+                break; // the file became shorter: read what is there
+            }
+            done += static_cast<std::size_t>(got);
+        }
+        bytes.resize(done);
+    }
+    ::close(fd);
+    return result;
+}
+
+bool isTerminal(std::FILE* stream) {
+    return ::isatty(::fileno(stream)) != 0;
+}
+
+#endif
+
+const FileOperations& FileOperations::system() {
+    static const FileOperations operations{systemCreate, systemWrite, systemFlush, systemClose, systemRename};
+    return operations;
+}
+
+FileError replaceFileAtomically(const std::string& path, std::string_view bytes, const FileOperations& operations) {
+    std::uint32_t kept = 0; // the permission bits (POSIX) or the attributes (Windows) of the older file
+    FileStatus existing = statusOf(path, &kept);
+    if (existing.exists && existing.isDirectory) {
+        return FileError::IsFolder;
+    }
+    // The rename would replace a read-only file regardless of its mode (and fail on Windows); the
+    // user marked it so to keep it.
+    if (existing.exists && existing.isReadOnly) {
+        return FileError::ReadOnly;
+    }
+
+    const std::string folder = folderOf(path);
+    std::string temporary;
+    FileHandle handle = 0;
+    bool created = false;
+    for (int attempt = 0; attempt < 100 && !created; ++attempt) {
+        temporary = temporaryName(folder);
+        int error = operations.create(temporary, handle);
+        if (error == 0) {
+            created = true;
+        } else if (fileErrorOf(error) != FileError::NameTaken) {
+            return fileErrorOf(error);
+        }
+    }
+    if (!created) {
+        return FileError::Other;
+    }
+
+    // From here on a failure removes the temporary file.
+    bool open = true;
+    auto abandon = [&](FileError error) {
+        if (open) {
+            operations.close(handle);
+        }
+        removeFile(temporary);
+        return error;
+    };
+    if (existing.exists) {
+        keepPermissions(handle, kept);
+    }
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        std::size_t written = 0;
+        if (int error = operations.write(handle, bytes.data() + done, bytes.size() - done, written)) {
+            return abandon(fileErrorOf(error));
+        }
+        if (written == 0) {
+            return abandon(FileError::DiskFull); // a write that makes no progress: the disk is full
+        }
+        done += written;
+    }
+    if (int error = operations.flush(handle)) {
+        return abandon(fileErrorOf(error));
+    }
+    open = false;
+    if (int error = operations.close(handle)) {
+        return abandon(fileErrorOf(error));
+    }
+    if (existing.exists) {
+        keepAttributes(temporary, kept);
+    }
+    if (int error = operations.rename(temporary, path)) {
+        return abandon(fileErrorOf(error));
+    }
+    syncFolderOf(folder);
+    return FileError::None;
+}
+
+} // namespace common::platform

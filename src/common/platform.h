@@ -1,0 +1,79 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+// The few services of the operating system that the core uses, behind one interface that is the
+// same on every system: the rest of the core includes no system header. Paths are UTF-8 texts on
+// every system (on Windows they are converted to UTF-16 for the wide-character API).
+namespace common::platform {
+
+// What went wrong with a file, in the categories the user's messages tell apart.
+enum class FileError {
+    None,
+    DiskFull,     // no space left on the disk, a quota reached, a file too large for the file system
+    NoPermission, // no permission to write in the folder or to read the file, a read-only disk
+    NotFound,     // the file or its folder does not exist
+    InUse,        // another program holds the file
+    IsFolder,     // the path names a folder
+    ReadOnly,     // the file to replace is marked read-only
+    NameTaken,    // an exclusive creation met a file of that name
+    Other,
+};
+
+// What a path names. A path that cannot be examined (a missing file, a folder without permission to
+// look into) does not exist here.
+struct FileStatus {
+    bool exists = false;
+    bool isDirectory = false;
+    // Marked read-only: no write permission bit at all on POSIX (the mode bits decide, not the
+    // process's access: root may write anything), the read-only attribute on Windows.
+    bool isReadOnly = false;
+    std::int64_t size = 0; // bytes, for a regular file
+};
+FileStatus fileStatus(const std::string& path);
+
+// Reads the whole regular file at `path` into `bytes`. A file that becomes shorter while it is read
+// gives what is there. Returns FileError::None, or what went wrong (IsFolder for a folder); `bytes`
+// is unspecified then.
+FileError readWholeFile(const std::string& path, std::string& bytes);
+
+// An open file: a file descriptor on POSIX, a HANDLE on Windows.
+using FileHandle = std::intptr_t;
+
+// The system calls that replaceFileAtomically makes; tests replace some of them to make a step
+// fail. Each returns 0, or the system's error number of the failure (errno on POSIX, GetLastError()
+// on Windows), which fileErrorOf puts into its category.
+struct FileOperations {
+    // Creates a new, empty file for writing; fails when a file of that name exists.
+    int (*create)(const std::string& path, FileHandle& handle);
+    // Writes up to `size` bytes (at least one on success) and tells in `written` how many.
+    int (*write)(FileHandle handle, const char* data, std::size_t size, std::size_t& written);
+    // Makes the file's content durable on the disk.
+    int (*flush)(FileHandle handle);
+    int (*close)(FileHandle handle);
+    // Renames `from` to `to`, replacing a file of that name.
+    int (*rename)(const std::string& from, const std::string& to);
+
+    static const FileOperations& system();
+};
+
+// The category of a system error number returned by the FileOperations.
+FileError fileErrorOf(int systemError);
+
+// Replaces the file at `path` by one holding `bytes`, or creates it: the bytes go to a temporary
+// file in the same folder, which is flushed to the disk and then renamed over `path`, so that a
+// failure leaves an older file of that name as it was and no temporary file behind. The new file
+// keeps the permissions of the file it replaces (POSIX), or has those of a new file. A file marked
+// read-only is not replaced (ReadOnly), nor is a folder (IsFolder). Returns FileError::None or what
+// went wrong; Other when no free temporary name was found.
+FileError replaceFileAtomically(const std::string& path, std::string_view bytes,
+                                const FileOperations& operations = FileOperations::system());
+
+// True when the stream is connected to a terminal (a console window on Windows).
+bool isTerminal(std::FILE* stream);
+
+} // namespace common::platform

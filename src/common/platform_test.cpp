@@ -1,0 +1,242 @@
+#include "platform.h"
+
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+
+namespace common::platform {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::readFile;
+using testing_support::TempDir;
+using testing_support::writeFile;
+
+std::size_t filesIn(const fs::path& folder) {
+    return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder), {}));
+}
+
+// --- Reading and status ---
+
+TEST(ReadWholeFile, GivesEveryByte) {
+    TempDir dir;
+    std::string content(200000, '\0');
+    for (std::size_t i = 0; i < content.size(); ++i) {
+        content[i] = static_cast<char>(i * 7 % 251);
+    }
+    writeFile(dir.file("成绩.xls"), content);
+    std::string bytes = "left over";
+    ASSERT_EQ(readWholeFile(dir.file("成绩.xls"), bytes), FileError::None);
+    EXPECT_EQ(bytes, content);
+    writeFile(dir.file("empty"), "");
+    ASSERT_EQ(readWholeFile(dir.file("empty"), bytes), FileError::None);
+    EXPECT_EQ(bytes, "");
+}
+
+TEST(ReadWholeFile, MissingFileAndFolder) {
+    TempDir dir;
+    std::string bytes;
+    EXPECT_EQ(readWholeFile(dir.file("无此文件.xls"), bytes), FileError::NotFound);
+    EXPECT_EQ(readWholeFile(dir.file("无此文件夹/a.xls"), bytes), FileError::NotFound);
+    EXPECT_EQ(readWholeFile(dir.path().string(), bytes), FileError::IsFolder);
+}
+
+TEST(FileStatus, TellsWhatAPathNames) {
+    TempDir dir;
+    writeFile(dir.file("a.xls"), "12345");
+    FileStatus file = fileStatus(dir.file("a.xls"));
+    EXPECT_TRUE(file.exists);
+    EXPECT_FALSE(file.isDirectory);
+    EXPECT_FALSE(file.isReadOnly);
+    EXPECT_EQ(file.size, 5);
+    FileStatus folder = fileStatus(dir.path().string());
+    EXPECT_TRUE(folder.exists);
+    EXPECT_TRUE(folder.isDirectory);
+    EXPECT_FALSE(fileStatus(dir.file("missing")).exists);
+    fs::permissions(dir.file("a.xls"), fs::perms::owner_read | fs::perms::group_read);
+    EXPECT_TRUE(fileStatus(dir.file("a.xls")).isReadOnly);
+    fs::permissions(dir.file("a.xls"), fs::perms::group_write, fs::perm_options::add);
+    EXPECT_FALSE(fileStatus(dir.file("a.xls")).isReadOnly) << "any write bit counts";
+}
+
+// --- Replacing a file ---
+
+TEST(ReplaceFileAtomically, CreatesAndReplacesKeepingThePermissions) {
+    TempDir dir;
+    std::string path = dir.file("报表.xls");
+    ASSERT_EQ(replaceFileAtomically(path, "first"), FileError::None);
+    EXPECT_EQ(readFile(path), "first");
+    const fs::perms chosen = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+    fs::permissions(path, chosen);
+    std::string large(300000, 'x');
+    ASSERT_EQ(replaceFileAtomically(path, large), FileError::None);
+    EXPECT_EQ(readFile(path), large);
+    EXPECT_EQ(fs::status(path).permissions(), chosen);
+    EXPECT_EQ(filesIn(dir.path()), 1u) << "a temporary file is left";
+}
+
+TEST(ReplaceFileAtomically, RefusesAReadOnlyFileAFolderAndAMissingFolder) {
+    TempDir dir;
+    std::string path = dir.file("只读.xls");
+    writeFile(path, "kept");
+    fs::permissions(path, fs::perms::owner_read);
+    EXPECT_EQ(replaceFileAtomically(path, "new"), FileError::ReadOnly);
+    EXPECT_EQ(readFile(path), "kept");
+    fs::create_directory(dir.file("folder.xls"));
+    EXPECT_EQ(replaceFileAtomically(dir.file("folder.xls"), "new"), FileError::IsFolder);
+    EXPECT_EQ(replaceFileAtomically(dir.file("无此文件夹/a.xls"), "new"), FileError::NotFound);
+    EXPECT_EQ(filesIn(dir.path()), 2u) << "a temporary file is left";
+}
+
+#ifndef _WIN32
+// The failing steps below return the POSIX branch's error numbers (errno).
+
+// Steps that fail: each returns g_error, the write after g_allowance bytes.
+int g_error = 0;
+std::size_t g_allowance = 0;
+int g_creates = 0;
+
+int createTaken(const std::string&, FileHandle&) {
+    ++g_creates;
+    return EEXIST;
+}
+int createTakenOnce(const std::string& path, FileHandle& handle) {
+    if (g_creates++ == 0) {
+        return EEXIST;
+    }
+    return FileOperations::system().create(path, handle);
+}
+int writeFailing(FileHandle handle, const char* data, std::size_t size, std::size_t& written) {
+    if (g_allowance == 0) {
+        return g_error;
+    }
+    std::size_t part = std::min(size, g_allowance);
+    g_allowance -= part;
+    return FileOperations::system().write(handle, data, part, written);
+}
+int writeNothing(FileHandle, const char*, std::size_t, std::size_t& written) {
+    written = 0;
+    return 0;
+}
+int flushFailing(FileHandle) {
+    return g_error;
+}
+int closeFailing(FileHandle handle) {
+    FileOperations::system().close(handle);
+    return g_error;
+}
+int renameFailing(const std::string&, const std::string&) {
+    return g_error;
+}
+
+struct StepCase {
+    const char* name;
+    FileOperations operations;
+    int error;
+    FileError expected;
+};
+void PrintTo(const StepCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+FileOperations replaced(FileOperations change) {
+    FileOperations operations = FileOperations::system();
+    if (change.create != nullptr) {
+        operations.create = change.create;
+    }
+    if (change.write != nullptr) {
+        operations.write = change.write;
+    }
+    if (change.flush != nullptr) {
+        operations.flush = change.flush;
+    }
+    if (change.close != nullptr) {
+        operations.close = change.close;
+    }
+    if (change.rename != nullptr) {
+        operations.rename = change.rename;
+    }
+    return operations;
+}
+
+class FailedStep : public ::testing::TestWithParam<StepCase> {};
+
+TEST_P(FailedStep, LeavesTheOlderFileAndNoTemporaryFile) {
+    const StepCase& c = GetParam();
+    TempDir dir;
+    std::string path = dir.file("年级报表.xls");
+    writeFile(path, "the older report");
+    g_error = c.error;
+    g_allowance = 5000;
+    g_creates = 0;
+    EXPECT_EQ(replaceFileAtomically(path, std::string(100000, 'n'), c.operations), c.expected);
+    EXPECT_EQ(readFile(path), "the older report");
+    EXPECT_EQ(filesIn(dir.path()), 1u) << "a temporary file is left";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, FailedStep,
+    ::testing::Values(
+        StepCase{"DiskFullWhileWriting", replaced({nullptr, writeFailing, nullptr, nullptr, nullptr}), ENOSPC,
+                 FileError::DiskFull},
+        StepCase{"AWriteWithoutProgress", replaced({nullptr, writeNothing, nullptr, nullptr, nullptr}), 0,
+                 FileError::DiskFull},
+        StepCase{"FlushFails", replaced({nullptr, nullptr, flushFailing, nullptr, nullptr}), EIO, FileError::Other},
+        StepCase{"CloseFails", replaced({nullptr, nullptr, nullptr, closeFailing, nullptr}), ENOSPC,
+                 FileError::DiskFull},
+        StepCase{"RenameFails", replaced({nullptr, nullptr, nullptr, nullptr, renameFailing}), EBUSY, FileError::InUse},
+        StepCase{"EveryTemporaryNameTaken", replaced({createTaken, nullptr, nullptr, nullptr, nullptr}), 0,
+                 FileError::Other}),
+    [](const ::testing::TestParamInfo<StepCase>& instance) { return instance.param.name; });
+
+TEST(ReplaceFileAtomically, TriesAnotherTemporaryNameWhenOneIsTaken) {
+    TempDir dir;
+    std::string path = dir.file("a.xls");
+    g_creates = 0;
+    ASSERT_EQ(replaceFileAtomically(path, "content", replaced({createTakenOnce, nullptr, nullptr, nullptr, nullptr})),
+              FileError::None);
+    EXPECT_EQ(g_creates, 2);
+    EXPECT_EQ(readFile(path), "content");
+    g_creates = 0;
+    EXPECT_EQ(replaceFileAtomically(path, "other", replaced({createTaken, nullptr, nullptr, nullptr, nullptr})),
+              FileError::Other);
+    EXPECT_EQ(g_creates, 100) << "a bounded number of names";
+}
+
+TEST(FileErrorOf, SortsTheSystemsErrorNumbers) {
+    const std::pair<int, FileError> cases[] = {
+        {0, FileError::None},
+        {ENOSPC, FileError::DiskFull},
+        {EDQUOT, FileError::DiskFull},
+        {EFBIG, FileError::DiskFull},
+        {EACCES, FileError::NoPermission},
+        {EPERM, FileError::NoPermission},
+        {EROFS, FileError::NoPermission},
+        {ENOENT, FileError::NotFound},
+        {ENOTDIR, FileError::NotFound},
+        {EBUSY, FileError::InUse},
+        {ETXTBSY, FileError::InUse},
+        {EISDIR, FileError::IsFolder},
+        {EEXIST, FileError::NameTaken},
+        {EIO, FileError::Other},
+    };
+    for (const auto& [error, expected] : cases) {
+        EXPECT_EQ(fileErrorOf(error), expected) << error;
+    }
+}
+
+#endif
+
+TEST(IsTerminal, AFileIsNone) {
+    TempDir dir;
+    std::FILE* file = std::fopen(dir.file("out.txt").c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    EXPECT_FALSE(isTerminal(file));
+    std::fclose(file);
+}
+
+} // namespace
+} // namespace common::platform

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "sheet.h"
+
+#include <cstdint>
+#include <string>
+
+// Excel 97-2003 workbooks (.xls): a sheet's layout (sheet_layout.h) encoded as the BIFF8 records of
+// one worksheet, in an OLE2 compound file.
+namespace spreadsheet::biff8 {
+
+// The rows and columns of a BIFF8 worksheet.
+inline constexpr int kMaxRows = 65536;
+inline constexpr int kMaxColumns = 256;
+// The longest text a cell holds, in UTF-16 code units as spreadsheet programs count them (a
+// character beyond U+FFFF counts twice); they hold no longer text in a cell.
+inline constexpr int kMaxCellTextLength = 32767;
+// The extension of the format's files.
+inline constexpr const char* kFileExtension = ".xls";
+
+// Saves the sheet as an Excel 97-2003 workbook. A path without any extension gets ".xls". The file
+// is written beside the target under a temporary name and renamed over it, so a failure leaves an
+// older file of that name intact and no partial file. Throws common::Refusal when the sheet exceeds
+// kMaxRows or kMaxColumns or a cell's text exceeds kMaxCellTextLength (naming the first such cell),
+// before anything is written, and common::Failure when the file cannot be written: an older file
+// of that name is read-only, the content exceeds another limit of the format, or a file operation
+// fails. Both texts name the file. Returns the path written.
+std::string saveWorkbook(const Sheet& sheet, const std::string& path);
+
+// The file saveWorkbook writes for `path`: the path itself, or with ".xls" when it has no extension.
+std::string workbookFileName(const std::string& path);
+
+// The workbook stream (globals and the one worksheet) of a sheet within kMaxRows x kMaxColumns.
+// Throws biff::FieldOverflow for content that a field of the format cannot hold.
+std::string workbookStream(const Sheet& sheet);
+
+// COLINFO's width, in 1/256 of a character, for a width of `characters`: as Excel stores it, the
+// characters of the default font's digit width (8 pixels for 宋体 12) plus 5 pixels of padding.
+std::uint16_t columnWidthUnits(int characters);
+
+// Row height in twips for text of `points` in a row of automatic height.
+std::uint16_t rowHeightTwips(int points);
+
+} // namespace spreadsheet::biff8

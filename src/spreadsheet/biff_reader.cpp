@@ -1,0 +1,281 @@
+#include "biff_reader.h"
+
+#include "biff_records.h"
+#include "cell_store.h"
+#include "code_page.h"
+#include "common/errors.h"
+#include "common/messages.h"
+#include "compound_file.h"
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace spreadsheet::biff {
+
+namespace {
+
+// Why a workbook could not be read, besides damage (DamagedStream); turned into the user's message
+// where the file name is known.
+enum class Problem { NotExcel97, Encrypted, OldFormat, NoWorksheet };
+struct ReadError {
+    Problem problem;
+};
+
+// The cells of a record go into the store unless their column lies beyond the sheet.
+bool inSheet(std::uint16_t column) {
+    return column < kReadColumns;
+}
+
+// Reads the first worksheet of a BIFF5/7/8 workbook stream.
+void readStream(std::string_view stream, detail::CellStore& store) {
+    if (startsWithOldBof(stream)) {
+        throw ReadError{Problem::OldFormat};
+    }
+    RecordCursor globals(stream, 0);
+    Record first = globals.next();
+    std::optional<Bof> bof = decodeBof(first.data);
+    if (first.id != record::kBof || !bof) {
+        throw DamagedStream(messages::kWorkbookNoBeginning);
+    }
+    TextEncoding encoding;
+    if (bof->version == kVersionBiff8) {
+        encoding.unicode = true;
+    } else if (bof->version == kVersionBiff5) {
+        encoding.unicode = false;
+    } else if (bof->version > 0 && bof->version < kVersionBiff5) {
+        throw ReadError{Problem::OldFormat};
+    } else {
+        throw DamagedStream(messages::kWorkbookUnknownVersion);
+    }
+    const bool biff8 = encoding.unicode;
+
+    int codePage = 1252;
+    std::vector<BoundSheet> worksheets;
+    std::vector<std::string> shared;
+    bool ended = false;
+    while (!globals.atEnd()) {
+        Record r = globals.next();
+        if (r.id == record::kEof) {
+            ended = true;
+            break;
+        }
+        switch (r.id) {
+        case record::kFilePass:
+            throw ReadError{Problem::Encrypted};
+        case record::kCodePage:
+            if (std::optional<std::uint16_t> value = decodeU16Record(r.data)) {
+                codePage = *value;
+            }
+            break;
+        case record::kBoundSheet: {
+            BoundSheet sheet = decodeBoundSheet(r.data);
+            if (sheet.type == kSheetTypeWorksheet) {
+                worksheets.push_back(sheet);
+            }
+            break;
+        }
+        case record::kSst:
+            // The first shared string table that holds strings counts.
+            if (biff8 && shared.empty()) {
+                decodeSst(globals.withContinues(r.data), shared);
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    if (!ended) {
+        throw DamagedStream(messages::kWorkbookTruncated);
+    }
+    if (worksheets.empty()) {
+        throw ReadError{Problem::NoWorksheet};
+    }
+    store.setSharedTexts(std::move(shared));
+
+    CodePageDecoder decoder(codePage);
+    encoding.codePage = &decoder;
+    const BoundSheet& sheet = worksheets.front();
+    std::string name;
+    decodeString(sheet.name, 0, 1, encoding, name);
+    store.setName(std::move(name));
+    if (sheet.position >= stream.size() || !startsWithBof(stream.substr(sheet.position))) {
+        throw DamagedStream(messages::kWorkbookSheetPosition);
+    }
+    RecordCursor records(stream, sheet.position);
+    std::optional<Bof> sheetBof = decodeBof(records.next().data);
+    if (!sheetBof || sheetBof->substreamType != kBofWorksheet) {
+        throw DamagedStream(messages::kWorkbookSheetPosition);
+    }
+
+    int depth = 1;                            // charts embedded in the sheet bring their own BOF ... EOF
+    std::optional<CellAddress> pendingString; // a FORMULA whose text result follows in STRING
+    std::string text;
+    while (depth > 0) {
+        if (records.atEnd()) {
+            throw DamagedStream(messages::kWorkbookTruncated);
+        }
+        Record r = records.next();
+        if (r.id == record::kBof) {
+            ++depth;
+            continue;
+        }
+        if (r.id == record::kEof) {
+            --depth;
+            continue;
+        }
+        if (depth != 1) {
+            continue;
+        }
+        switch (r.id) {
+        case record::kNumber:
+        case record::kRk: {
+            NumberCell number = r.id == record::kNumber ? decodeNumber(r.data) : decodeRk(r.data);
+            if (inSheet(number.cell.column)) {
+                store.add(number.cell.row, number.cell.column, ReadKind::Number, number.value);
+            }
+            pendingString.reset();
+            break;
+        }
+        case record::kMulRk: {
+            MulRk cells = decodeMulRk(r.data);
+            for (std::size_t i = 0; i < cells.count; ++i) {
+                std::size_t column = cells.firstColumn + i;
+                if (column < static_cast<std::size_t>(kReadColumns)) {
+                    store.add(cells.row, static_cast<std::uint16_t>(column), ReadKind::Number, cells.value(i));
+                }
+            }
+            pendingString.reset();
+            break;
+        }
+        case record::kLabelSst: {
+            LabelSstCell label = decodeLabelSst(r.data);
+            if (biff8) {
+                if (label.index >= store.sharedTextCount()) {
+                    throw DamagedStream(messages::kWorkbookStringIndex);
+                }
+                if (inSheet(label.cell.column)) {
+                    store.addSharedText(label.cell.row, label.cell.column, label.index);
+                }
+            }
+            pendingString.reset();
+            break;
+        }
+        case record::kLabel:
+        case record::kRString: {
+            text.clear();
+            CellAddress cell = decodeLabel(r.data, encoding, text);
+            if (inSheet(cell.column)) {
+                store.addText(cell.row, cell.column, std::move(text));
+                text = std::string();
+            }
+            pendingString.reset();
+            break;
+        }
+        case record::kBoolErr: {
+            BoolErrCell value = decodeBoolErr(r.data);
+            if (inSheet(value.cell.column)) {
+                store.add(value.cell.row, value.cell.column, value.error ? ReadKind::Error : ReadKind::Boolean,
+                          value.value);
+            }
+            pendingString.reset();
+            break;
+        }
+        case record::kFormula: {
+            FormulaCell formula = decodeFormula(r.data);
+            pendingString.reset();
+            std::uint32_t row = formula.cell.row;
+            std::uint16_t column = formula.cell.column;
+            switch (formula.result) {
+            case FormulaCell::Result::Number:
+                if (inSheet(column)) {
+                    store.add(row, column, ReadKind::Number, formula.number);
+                }
+                break;
+            case FormulaCell::Result::Text:
+                pendingString = formula.cell;
+                break;
+            case FormulaCell::Result::Boolean:
+                if (inSheet(column)) {
+                    store.add(row, column, ReadKind::Boolean, formula.value != 0 ? 1 : 0);
+                }
+                break;
+            case FormulaCell::Result::Error:
+                if (inSheet(column)) {
+                    store.add(row, column, ReadKind::Error, formula.value);
+                }
+                break;
+            case FormulaCell::Result::Empty:
+                break;
+            }
+            break;
+        }
+        case record::kString: {
+            if (!pendingString) {
+                break;
+            }
+            text.clear();
+            decodeStringRecord(biff8 ? records.withContinues(r.data) : std::vector<std::string_view>{r.data}, encoding,
+                               text);
+            if (inSheet(pendingString->column)) {
+                store.addText(pendingString->row, pendingString->column, std::move(text));
+                text = std::string();
+            }
+            pendingString.reset();
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    store.finish();
+}
+
+std::string problemText(Problem problem, const std::string& name) {
+    switch (problem) {
+    case Problem::NotExcel97:
+        return messages::workbookNotExcel97(name);
+    case Problem::Encrypted:
+        return messages::workbookEncrypted(name);
+    case Problem::OldFormat:
+        return messages::workbookOldFormat(name);
+    case Problem::NoWorksheet:
+        break;
+    }
+    return messages::workbookWithoutWorksheet(name);
+}
+
+} // namespace
+
+void readWorkbook(std::string_view bytes, const std::string& name, detail::CellStore& store) {
+    try {
+        if (ole::hasSignature(bytes)) {
+            ole::WorkbookStream workbook = ole::readWorkbookStream(bytes);
+            switch (workbook.content) {
+            case ole::Content::Workbook:
+                break;
+            case ole::Content::NoWorkbook:
+                throw ReadError{Problem::NotExcel97};
+            case ole::Content::Encrypted:
+                throw ReadError{Problem::Encrypted};
+            case ole::Content::Broken:
+                throw DamagedStream(messages::kWorkbookContainerBroken);
+            case ole::Content::Oversized:
+                throw DamagedStream(messages::kWorkbookStreamSize);
+            }
+            readStream(workbook.stream, store);
+        } else if (startsWithOldBof(bytes)) {
+            throw ReadError{Problem::OldFormat};
+        } else if (startsWithBof(bytes)) {
+            readStream(bytes, store); // a bare workbook stream, without the compound file
+        } else {
+            throw ReadError{Problem::NotExcel97};
+        }
+    } catch (const ReadError& error) {
+        throw common::Refusal(problemText(error.problem, name));
+    } catch (const DamagedStream& damage) {
+        throw common::Refusal(messages::workbookCorrupt(name, damage.reason()));
+    }
+}
+
+} // namespace spreadsheet::biff

@@ -1,0 +1,154 @@
+#include "cell_store.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace spreadsheet::detail {
+
+namespace {
+
+const char* errorText(unsigned code) {
+    switch (code) {
+    case 0x00:
+        return "#NULL!";
+    case 0x07:
+        return "#DIV/0!";
+    case 0x0F:
+        return "#VALUE!";
+    case 0x17:
+        return "#REF!";
+    case 0x1D:
+        return "#NAME?";
+    case 0x24:
+        return "#NUM!";
+    case 0x2A:
+        return "#N/A";
+    case 0x2B:
+        return "#GETTING_DATA";
+    default:
+        return "#N/A";
+    }
+}
+
+} // namespace
+
+void CellStore::add(std::uint32_t row, std::uint16_t column, ReadKind kind, double value) {
+    Cell cell;
+    cell.row = row;
+    cell.column = column;
+    cell.kind = static_cast<std::uint8_t>(kind);
+    cell.number = value;
+    m_cells.push_back(cell);
+}
+
+void CellStore::addText(std::uint32_t row, std::uint16_t column, std::string text) {
+    if (text.empty()) {
+        return; // an empty text is an empty cell
+    }
+    Cell cell;
+    cell.row = row;
+    cell.column = column;
+    cell.kind = static_cast<std::uint8_t>(ReadKind::Text);
+    cell.text = static_cast<std::uint32_t>(m_texts.size());
+    m_texts.push_back(std::move(text));
+    m_cells.push_back(cell);
+}
+
+void CellStore::setSharedTexts(std::vector<std::string> texts) {
+    if (m_texts.size() != m_sharedCount) {
+        throw std::logic_error("shared texts set after a text cell");
+    }
+    m_texts = std::move(texts);
+    m_sharedCount = m_texts.size();
+}
+
+void CellStore::addSharedText(std::uint32_t row, std::uint16_t column, std::uint32_t index) {
+    if (m_texts[index].empty()) {
+        return;
+    }
+    Cell cell;
+    cell.row = row;
+    cell.column = column;
+    cell.kind = static_cast<std::uint8_t>(ReadKind::Text);
+    cell.text = index;
+    m_cells.push_back(cell);
+}
+
+void CellStore::finish() {
+    auto byPosition = [](const Cell& a, const Cell& b) {
+        return a.row < b.row || (a.row == b.row && a.column < b.column);
+    };
+    if (!std::is_sorted(m_cells.begin(), m_cells.end(), byPosition)) {
+        std::stable_sort(m_cells.begin(), m_cells.end(), byPosition);
+    }
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < m_cells.size(); ++i) {
+        if (kept > 0 && m_cells[kept - 1].row == m_cells[i].row && m_cells[kept - 1].column == m_cells[i].column) {
+            m_cells[kept - 1] = m_cells[i];
+        } else {
+            m_cells[kept++] = m_cells[i];
+        }
+    }
+    m_cells.resize(kept);
+    m_cells.shrink_to_fit();
+    m_lastRow = m_cells.empty() ? 0 : static_cast<int>(m_cells.back().row) + 1;
+    m_lastColumn = 0;
+    for (const Cell& cell : m_cells) {
+        m_lastColumn = std::max(m_lastColumn, static_cast<int>(cell.column) + 1);
+    }
+    m_rowStarts.assign(static_cast<std::size_t>(m_lastRow) + 1, 0);
+    std::size_t index = 0;
+    for (std::size_t row = 0; row <= static_cast<std::size_t>(m_lastRow); ++row) {
+        while (index < m_cells.size() && m_cells[index].row < row) {
+            ++index;
+        }
+        m_rowStarts[row] = static_cast<std::uint32_t>(index);
+    }
+}
+
+const CellStore::Cell* CellStore::find(int row, int column) const {
+    if (row < 1 || row > m_lastRow || column < 1 || column > m_lastColumn) {
+        return nullptr;
+    }
+    std::uint16_t wanted = static_cast<std::uint16_t>(column - 1);
+    std::size_t begin = m_rowStarts[static_cast<std::size_t>(row - 1)];
+    std::size_t end = m_rowStarts[static_cast<std::size_t>(row)];
+    std::size_t guess = begin + static_cast<std::size_t>(column - 1);
+    if (guess < end && m_cells[guess].column == wanted) {
+        return &m_cells[guess]; // a row filled from column 1 on
+    }
+    auto first = m_cells.begin() + static_cast<std::ptrdiff_t>(begin);
+    auto last = m_cells.begin() + static_cast<std::ptrdiff_t>(end);
+    auto it = std::lower_bound(first, last, wanted, [](const Cell& cell, std::uint16_t c) { return cell.column < c; });
+    return it != last && it->column == wanted ? &*it : nullptr;
+}
+
+ReadCell CellStore::cell(int row, int column) const {
+    ReadCell result;
+    const Cell* cell = find(row, column);
+    if (cell == nullptr) {
+        return result;
+    }
+    result.kind = static_cast<ReadKind>(cell->kind);
+    switch (result.kind) {
+    case ReadKind::Text:
+        result.text = m_texts[cell->text];
+        break;
+    case ReadKind::Number:
+        result.number = cell->number;
+        break;
+    case ReadKind::Boolean:
+        result.number = cell->number;
+        result.text = cell->number != 0 ? "TRUE" : "FALSE";
+        break;
+    case ReadKind::Error:
+        result.number = cell->number;
+        result.text = errorText(static_cast<unsigned>(cell->number));
+        break;
+    case ReadKind::Empty:
+        break;
+    }
+    return result;
+}
+
+} // namespace spreadsheet::detail

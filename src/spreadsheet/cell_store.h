@@ -1,0 +1,65 @@
+#pragma once
+
+#include "worksheet.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The cells of one worksheet as a reader finds them in a workbook, whatever its format, kept for
+// the lookups of Worksheet. A reader adds cells in any order, a cell also several times (the last
+// one added counts), and calls finish() once after the last; then the lookups answer.
+namespace spreadsheet::detail {
+
+class CellStore {
+public:
+    // Rows and columns of the adds are 0-based, as the formats number them.
+
+    // A Number cell with its value, a Boolean one (value 0 for FALSE, TRUE otherwise) or an Error
+    // one (value: the error's code as Excel numbers them: 0x07 #DIV/0!, 0x2A #N/A, ...).
+    void add(std::uint32_t row, std::uint16_t column, ReadKind kind, double value);
+    // A Text cell; an empty text makes no cell.
+    void addText(std::uint32_t row, std::uint16_t column, std::string text);
+    // The texts that cells share by index (a shared string table). Set before any text cell is
+    // added (std::logic_error otherwise).
+    void setSharedTexts(std::vector<std::string> texts);
+    std::size_t sharedTextCount() const { return m_sharedCount; }
+    // A Text cell showing shared text `index`, which is below sharedTextCount(); an empty text makes
+    // no cell.
+    void addSharedText(std::uint32_t row, std::uint16_t column, std::uint32_t index);
+    void setName(std::string name) { m_name = std::move(name); }
+
+    // Sorts the cells and indexes their rows.
+    void finish();
+
+    // The lookups of Worksheet, 1-based.
+    ReadCell cell(int row, int column) const;
+    int lastRow() const { return m_lastRow; }
+    int lastColumn() const { return m_lastColumn; }
+    const std::string& name() const { return m_name; }
+
+private:
+    struct Cell {
+        std::uint32_t row = 0; // 0-based
+        std::uint16_t column = 0;
+        std::uint8_t kind = 0; // ReadKind
+        union {
+            double number;
+            std::uint32_t text; // index into m_texts
+        };
+        Cell() : number(0) {}
+    };
+
+    const Cell* find(int row, int column) const;
+
+    std::string m_name;
+    std::vector<std::string> m_texts; // the shared texts first
+    std::size_t m_sharedCount = 0;
+    std::vector<Cell> m_cells;              // sorted by position once finished
+    std::vector<std::uint32_t> m_rowStarts; // index of the first cell of each row, and the end
+    int m_lastRow = 0;
+    int m_lastColumn = 0;
+};
+
+} // namespace spreadsheet::detail

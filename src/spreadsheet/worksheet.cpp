@@ -1,0 +1,53 @@
+#include "worksheet.h"
+
+#include "biff_reader.h"
+#include "cell_store.h"
+#include "common/errors.h"
+#include "common/messages.h"
+#include "common/number_format.h"
+#include "common/platform.h"
+
+namespace spreadsheet {
+
+Worksheet::Worksheet(std::unique_ptr<detail::CellStore> store) : m_store(std::move(store)) {}
+Worksheet::Worksheet(Worksheet&&) noexcept = default;
+Worksheet& Worksheet::operator=(Worksheet&&) noexcept = default;
+Worksheet::~Worksheet() = default;
+
+Worksheet Worksheet::openBytes(std::string_view bytes, const std::string& name) {
+    auto store = std::make_unique<detail::CellStore>();
+    biff::readWorkbook(bytes, name, *store);
+    return Worksheet(std::move(store));
+}
+
+Worksheet Worksheet::open(const std::string& path) {
+    std::string bytes;
+    if (common::platform::readWholeFile(path, bytes) != common::platform::FileError::None) {
+        throw common::Refusal(messages::workbookUnreadable(path));
+    }
+    return openBytes(bytes, path);
+}
+
+ReadCell Worksheet::cell(int row, int column) const {
+    return m_store->cell(row, column);
+}
+
+std::string Worksheet::text(int row, int column) const {
+    ReadCell read = cell(row, column);
+    if (read.kind == ReadKind::Number) {
+        return common::formatGeneral(read.number);
+    }
+    return std::string(read.text);
+}
+
+int Worksheet::lastRow() const {
+    return m_store->lastRow();
+}
+int Worksheet::lastColumn() const {
+    return m_store->lastColumn();
+}
+const std::string& Worksheet::name() const {
+    return m_store->name();
+}
+
+} // namespace spreadsheet
