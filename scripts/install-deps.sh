@@ -11,7 +11,7 @@ run_packages=(
     fonts-wqy-zenhei
 )
 test_packages=(
-    clang libclang-rt-14-dev
+    clang libclang-rt-14-dev clang-format
     libgtest-dev libgmock-dev
     libfreexl-dev python3-xlrd python3-xlwt
     libreoffice-calc-nogui

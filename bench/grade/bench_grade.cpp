@@ -39,27 +39,31 @@ constexpr int kSchools = 3;
 constexpr int kClassesPerSchool = 20;
 const std::vector<std::string> kSubjects{"语文", "数学", "英语", "物理", "化学", "生物", "政治", "历史", "地理"};
 
-std::string twoDigits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
+std::string twoDigits(int n) {
+    return (n < 10 ? "0" : "") + std::to_string(n);
+}
 
 void makeCatalogue(const std::string& path) {
     catalogue::createCatalogue(path);
     catalogue::TDM dm(path);
     for (int s = 1; s <= kSchools; ++s) {
-        const auto school = catalogue::appendRow(dm.XXTable(), {{"XXBH", twoDigits(s)}, {"XXMC", "第" + std::to_string(s) + "中学"}});
-        const auto grade = catalogue::appendRow(dm.NJTable(), {{"XXID", school}, {"NJBH", std::string("02")}, {"NJMC", std::string("初二")}});
+        const auto school =
+            catalogue::appendRow(dm.XXTable(), {{"XXBH", twoDigits(s)}, {"XXMC", "第" + std::to_string(s) + "中学"}});
+        const auto grade = catalogue::appendRow(
+            dm.NJTable(), {{"XXID", school}, {"NJBH", std::string("02")}, {"NJMC", std::string("初二")}});
         for (int c = 1; c <= kClassesPerSchool; ++c) {
             const auto schoolClass = catalogue::appendRow(dm.BJTable(), {{"XXID", school},
-                                                        {"NJID", grade},
-                                                        {"BJBH", twoDigits(c)},
-                                                        {"BJMC", std::to_string(c) + "班"},
-                                                        {"CPRS", std::int64_t{1000}}});
+                                                                         {"NJID", grade},
+                                                                         {"BJBH", twoDigits(c)},
+                                                                         {"BJMC", std::to_string(c) + "班"},
+                                                                         {"CPRS", std::int64_t{1000}}});
             for (std::size_t j = 0; j < kSubjects.size(); ++j) {
                 catalogue::appendRow(dm.BKTable(), {{"XXID", school},
-                                   {"NJID", grade},
-                                   {"BJID", schoolClass},
-                                   {"KMMC", kSubjects[j]},
-                                   {"RKJS", "教师" + std::to_string(j)},
-                                   {"KMZF", std::int64_t{j < 3 ? 150 : 100}}});
+                                                    {"NJID", grade},
+                                                    {"BJID", schoolClass},
+                                                    {"KMMC", kSubjects[j]},
+                                                    {"RKJS", "教师" + std::to_string(j)},
+                                                    {"KMZF", std::int64_t{j < 3 ? 150 : 100}}});
             }
         }
     }
@@ -79,8 +83,8 @@ void makeWorkbook(const std::string& path, int students) {
     const char* givenNames[] = {"子涵", "欣怡", "梓轩", "雨萱", "浩然", "诗涵", "宇航", "佳怡"};
     for (int i = 0; i < students; ++i) {
         const int classIndex = i % (kSchools * kClassesPerSchool);
-        const std::string code = twoDigits(classIndex / kClassesPerSchool + 1) + "02" +
-                                 twoDigits(classIndex % kClassesPerSchool + 1);
+        const std::string code =
+            twoDigits(classIndex / kClassesPerSchool + 1) + "02" + twoDigits(classIndex % kClassesPerSchool + 1);
         std::string number = std::to_string(i / (kSchools * kClassesPerSchool) + 1);
         number = std::string(4 - number.size(), '0') + number;
         sheet.putText(i + 2, 1, code + number);
@@ -240,11 +244,16 @@ int main(int argc, char** argv) {
     double batchMiB = 0;
     if (!scoreReport.empty()) {
         const std::vector<std::string> command{scoreReport,
-                                               "--scores", workbook,
-                                               "--db", database,
-                                               "--class-report", (folder / "b-class.xls").string(),
-                                               "--teacher-report", (folder / "b-teacher.xls").string(),
-                                               "--student-report", "010201=" + (folder / "b-student.xls").string()};
+                                               "--scores",
+                                               workbook,
+                                               "--db",
+                                               database,
+                                               "--class-report",
+                                               (folder / "b-class.xls").string(),
+                                               "--teacher-report",
+                                               (folder / "b-teacher.xls").string(),
+                                               "--student-report",
+                                               "010201=" + (folder / "b-student.xls").string()};
         batchMs = timed(runs, [&] {
             const auto [status, memory] = runCommand(command);
             if (status != 0) {

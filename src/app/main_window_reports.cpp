@@ -69,7 +69,8 @@ void TMainForm::EJSBtnClick() {
 
 void TMainForm::exportReport(const reports::ReportDefinition& report) {
     guard([this, &report] {
-        WindowExportHost host(participationInput(), [this] { return selectedClass(); }, m_dialogs, progress());
+        WindowExportHost host(
+            participationInput(), [this] { return selectedClass(); }, m_dialogs, progress());
         reports::exportReport(report, m_gradeData ? &*m_gradeData : nullptr, host);
     });
 }
@@ -109,8 +110,7 @@ std::optional<reports::SelectedClass> TMainForm::selectedClass() {
         return selected;
     }
     const std::optional<std::int64_t> classId = m_dm->BJTable().keyAt(*classRow);
-    const std::optional<catalogue::ClassWithParents> found =
-        classId ? m_dm->classWithParents(*classId) : std::nullopt;
+    const std::optional<catalogue::ClassWithParents> found = classId ? m_dm->classWithParents(*classId) : std::nullopt;
     if (!found) {
         throw common::Warning(messages::kSelectClassFirst);
     }

@@ -27,7 +27,9 @@ using testing_support::TempDir;
 using testing_support::WorkbookCell;
 using testing_support::WorkbookRows;
 
-WorkbookCell text(const char* value) { return std::string(value); }
+WorkbookCell text(const char* value) {
+    return std::string(value);
+}
 
 // The demonstration catalogue (schools 01 and 02, grade 02, classes 01-03) and two workbooks: a
 // good one of grade 02 and one whose score cell is blank.
@@ -126,7 +128,8 @@ TEST_F(ReportsWindow, ExportsCheckFirstThenAskForTheFileAndSave) {
     control<QRadioButton>("RadioButton3")->setChecked(true);
     control<QLineEdit>("Edit32")->setText(QStringLiteral("6o"));
     click("EBJBtn");
-    EXPECT_EQ(dialogs.shown, (std::vector<std::string>{"出错:'6o' 不是一个有效的整形值"})) << "refused before the dialog";
+    EXPECT_EQ(dialogs.shown, (std::vector<std::string>{"出错:'6o' 不是一个有效的整形值"}))
+        << "refused before the dialog";
 
     dialogs.shown.clear();
     control<QLineEdit>("Edit32")->setText(QStringLiteral("60"));
@@ -136,8 +139,9 @@ TEST_F(ReportsWindow, ExportsCheckFirstThenAskForTheFileAndSave) {
     dialogs.shown.clear();
     dialogs.fileNames.push_back(dir.file("class.xls"));
     click("EBJBtn");
-    EXPECT_EQ(dialogs.shown, (std::vector<std::string>{"保存:Microsoft Excel 报表工作簿(*.xls)|*.xls|初二年级班级评估表",
-                                                       "信息:班级评估表导出成功！"}));
+    EXPECT_EQ(dialogs.shown,
+              (std::vector<std::string>{"保存:Microsoft Excel 报表工作簿(*.xls)|*.xls|初二年级班级评估表",
+                                        "信息:班级评估表导出成功！"}));
     EXPECT_EQ(spreadsheet::Worksheet::open(dir.file("class.xls")).text(1, 1), "初二年级班级评估表");
     EXPECT_EQ(bar()->maximum(), 2 * 6 + 6) << "every step of the class report";
     EXPECT_EQ(bar()->value(), bar()->maximum());
@@ -154,8 +158,8 @@ TEST_F(ReportsWindow, NoReportReplacesTheScoreWorkbookAndTheStudentReportTakesAn
     dialogs.shown.clear();
     dialogs.fileNames.push_back(dir.file("good"));
     click("EBJBtn");
-    EXPECT_EQ(dialogs.shown.back(), "出错:不能把报表保存为“" + dir.file("good.xls") +
-                                        "”：它是当前导入的成绩工作簿，请换一个文件名");
+    EXPECT_EQ(dialogs.shown.back(),
+              "出错:不能把报表保存为“" + dir.file("good.xls") + "”：它是当前导入的成绩工作簿，请换一个文件名");
     EXPECT_EQ(testing_support::readFile(dir.file("good.xls")), scores);
 
     clickRow(1, 0);

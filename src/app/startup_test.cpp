@@ -74,14 +74,15 @@ TEST(Startup, MakesTheWindowTheDataModuleAndTheAboutDialog) {
 
 TEST(Startup, QtsOwnDialogsSpeakChinese) {
     // The test main set the application up as the program does.
-    for (const auto& [context, english] : {std::pair{"QFileDialog", "Look in:"}, std::pair{"QFileDialog", "File &name:"},
-                                          std::pair{"QPlatformTheme", "Cancel"}}) {
+    for (const auto& [context, english] :
+         {std::pair{"QFileDialog", "Look in:"}, std::pair{"QFileDialog", "File &name:"},
+          std::pair{"QPlatformTheme", "Cancel"}}) {
         SCOPED_TRACE(english);
         const QString translated = QCoreApplication::translate(context, english);
         EXPECT_NE(translated, QString::fromLatin1(english));
-        EXPECT_TRUE(std::any_of(translated.begin(), translated.end(),
-                                [](QChar c) { return c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF; }))
-            << translated.toStdString();
+        EXPECT_TRUE(std::any_of(translated.begin(), translated.end(), [](QChar c) {
+            return c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF;
+        })) << translated.toStdString();
     }
 }
 

@@ -111,7 +111,9 @@ private:
 
 } // namespace
 
-std::string helpText() { return messages::batchHelp(); }
+std::string helpText() {
+    return messages::batchHelp();
+}
 
 BatchOptions parseOptions(const std::vector<std::string>& arguments) {
     BatchOptions options;

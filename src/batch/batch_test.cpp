@@ -50,7 +50,10 @@ protected:
 TEST_F(Batch, WritesTheRequestedReportsAndPrintsTheWindowsMessages) {
     ASSERT_EQ(runWith({"--scores", workbook, "--db", catalogue.path(), "--catalogue-count", "--class-report",
                        file("class.xls"), "--teacher-report", file("teacher.xls"), "--student-report",
-                       "01" "02" "a2=" + file("student.xls")}),
+                       "01"
+                       "02"
+                       "a2=" +
+                           file("student.xls")}),
               0)
         << err.str();
     EXPECT_EQ(out.str(), "年级成绩数据导入成功！\n班级评估表导出成功！\n教师评估表导出成功！\n学生成绩表导出成功！\n");
@@ -82,20 +85,31 @@ TEST_F(Batch, ExitStatusesForRefusalsErrorsAndUsage) {
         {"student report without codes", {"--scores", workbook, "--student-report", "010201"}, 2, "SSGGCC=FILE"},
         {"missing catalogue", {"--scores", workbook, "--db", file("none.mdb")}, 1, "找不到目录数据库文件"},
         {"missing workbook", {"--scores", file("none.xls"), "--db", db}, 1, "无法打开工作簿"},
-        {"blank percentage", {"--scores", workbook, "--db", db, "--percent", " ", "--class-report", file("c.xls")}, 1,
+        {"blank percentage",
+         {"--scores", workbook, "--db", db, "--percent", " ", "--class-report", file("c.xls")},
+         1,
          "对不起，请先输入参评人数定义参数！"},
-        {"percentage no number", {"--scores", workbook, "--db", db, "--percent", "9x", "--class-report", file("c.xls")},
-         1, "'9x' 不是一个有效的整形值"},
-        {"the score workbook as a report", {"--scores", workbook, "--db", db, "--class-report", workbook}, 1,
+        {"percentage no number",
+         {"--scores", workbook, "--db", db, "--percent", "9x", "--class-report", file("c.xls")},
+         1,
+         "'9x' 不是一个有效的整形值"},
+        {"the score workbook as a report",
+         {"--scores", workbook, "--db", db, "--class-report", workbook},
+         1,
          "它是当前导入的成绩工作簿"},
         {"the score workbook without its extension",
-         {"--scores", workbook, "--db", db, "--teacher-report", file("scores")}, 1, "它是当前导入的成绩工作簿"},
+         {"--scores", workbook, "--db", db, "--teacher-report", file("scores")},
+         1,
+         "它是当前导入的成绩工作簿"},
         {"an empty report name", {"--scores", workbook, "--db", db, "--class-report", ""}, 1, "没有指明文件"},
         {"a folder as report name",
-         {"--scores", workbook, "--db", db, "--teacher-report", catalogue.dir().path().string() + "/"}, 1,
+         {"--scores", workbook, "--db", db, "--teacher-report", catalogue.dir().path().string() + "/"},
+         1,
          "没有指明文件"},
         {"class not in the catalogue",
-         {"--scores", workbook, "--db", db, "--student-report", "010209=" + file("s.xls")}, 1, "010209"},
+         {"--scores", workbook, "--db", db, "--student-report", "010209=" + file("s.xls")},
+         1,
+         "010209"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

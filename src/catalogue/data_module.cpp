@@ -603,16 +603,20 @@ std::vector<Row> readRows(Query& query, const char* statement, std::optional<std
     return rows;
 }
 
-SchoolRow schoolRow(const RowReader& r) { return {r.key("XXID"), r.text("XXBH"), r.text("XXMC")}; }
+SchoolRow schoolRow(const RowReader& r) {
+    return {r.key("XXID"), r.text("XXBH"), r.text("XXMC")};
+}
 
-GradeRow gradeRow(const RowReader& r) { return {r.key("NJID"), r.key("XXID"), r.text("NJBH"), r.text("NJMC")}; }
+GradeRow gradeRow(const RowReader& r) {
+    return {r.key("NJID"), r.key("XXID"), r.text("NJBH"), r.text("NJMC")};
+}
 
 ClassRow classRow(const RowReader& r) {
     return {r.key("BJID"), r.key("XXID"), r.key("NJID"), r.text("BJBH"), r.text("BJMC"), r.number("CPRS")};
 }
 
 SubjectRow subjectRow(const RowReader& r) {
-    return {r.key("BKID"),      r.key("XXID"),      r.key("NJID"),      r.key("BJID"),
+    return {r.key("BKID"),  r.key("XXID"),  r.key("NJID"),   r.key("BJID"),
             r.text("KMMC"), r.text("RKJS"), r.number("KMZF")};
 }
 

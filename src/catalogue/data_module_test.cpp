@@ -163,10 +163,17 @@ TEST_F(Catalogue, UniquenessStatementsCountCaseBlindAndLeaveOutTheRowItself) {
     const auto s1 = appendRow(dm.XXTable(), {{"XXBH", std::string("a1")}, {"XXMC", std::string("甲")}});
     const auto s2 = appendRow(dm.XXTable(), {{"XXBH", std::string("b1")}, {"XXMC", std::string("乙")}});
     const auto g1 = appendRow(dm.NJTable(), {{"XXID", s1}, {"NJBH", std::string("01")}, {"NJMC", std::string("初一")}});
-    const auto c1 = appendRow(dm.BJTable(), {{"XXID", s1}, {"NJID", g1}, {"BJBH", std::string("x1")},
-                                       {"BJMC", std::string("一班")}, {"CPRS", std::int64_t{40}}});
-    const auto k1 = appendRow(dm.BKTable(), {{"XXID", s1}, {"NJID", g1}, {"BJID", c1}, {"KMMC", std::string("English")},
-                                       {"RKJS", std::string("李")}, {"KMZF", std::int64_t{150}}});
+    const auto c1 = appendRow(dm.BJTable(), {{"XXID", s1},
+                                             {"NJID", g1},
+                                             {"BJBH", std::string("x1")},
+                                             {"BJMC", std::string("一班")},
+                                             {"CPRS", std::int64_t{40}}});
+    const auto k1 = appendRow(dm.BKTable(), {{"XXID", s1},
+                                             {"NJID", g1},
+                                             {"BJID", c1},
+                                             {"KMMC", std::string("English")},
+                                             {"RKJS", std::string("李")},
+                                             {"KMZF", std::int64_t{150}}});
     namespace st = statements;
     struct Case {
         const char* name;
@@ -253,7 +260,9 @@ struct LockCase {
     std::vector<std::string> codesAfter; // the schools once the other program has let go
 };
 
-void PrintTo(const LockCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LockCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class LockedAtStart : public Catalogue, public ::testing::WithParamInterface<LockCase> {};
 
@@ -408,7 +417,9 @@ struct OpeningCase {
     const char* expectedText;
 };
 
-void PrintTo(const OpeningCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const OpeningCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Opening : public ::testing::TestWithParam<OpeningCase> {};
 
@@ -445,7 +456,8 @@ INSTANTIATE_TEST_SUITE_P(
     Catalogue, Opening,
     ::testing::Values(
         OpeningCase{"missing", [](const std::string&) {}, "找不到"},
-        OpeningCase{"text file", [](const std::string& p) { writeFile(p, "学校,年级\n01,02\n"); }, "不是本程序的目录数据库"},
+        OpeningCase{"text file", [](const std::string& p) { writeFile(p, "学校,年级\n01,02\n"); },
+                    "不是本程序的目录数据库"},
         OpeningCase{"short file", [](const std::string& p) { writeFile(p, "SQLite"); }, "不是本程序的目录数据库"},
         OpeningCase{"Access database",
                     [](const std::string& p) {

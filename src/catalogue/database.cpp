@@ -88,7 +88,9 @@ Database& Database::operator=(Database&& other) noexcept {
     return *this;
 }
 
-Database::~Database() { close(); }
+Database::~Database() {
+    close();
+}
 
 void Database::close() {
     if (m_db != nullptr) {
@@ -104,9 +106,13 @@ void Database::exec(const std::string& sql) {
     check(rc, m_db, m_path);
 }
 
-Statement Database::prepare(std::string_view sql) { return Statement(*this, sql); }
+Statement Database::prepare(std::string_view sql) {
+    return Statement(*this, sql);
+}
 
-std::int64_t Database::lastInsertRowid() const { return sqlite3_last_insert_rowid(m_db); }
+std::int64_t Database::lastInsertRowid() const {
+    return sqlite3_last_insert_rowid(m_db);
+}
 
 Statement::Statement(const Database& db, std::string_view sql) : m_db(db.handle()), m_path(db.path()) {
     check(sqlite3_prepare_v2(m_db, sql.data(), static_cast<int>(sql.size()), &m_stmt, nullptr), m_db, m_path);
@@ -115,7 +121,9 @@ Statement::Statement(const Database& db, std::string_view sql) : m_db(db.handle(
 Statement::Statement(Statement&& other) noexcept
     : m_db(other.m_db), m_path(std::move(other.m_path)), m_stmt(std::exchange(other.m_stmt, nullptr)) {}
 
-Statement::~Statement() { sqlite3_finalize(m_stmt); }
+Statement::~Statement() {
+    sqlite3_finalize(m_stmt);
+}
 
 void Statement::bind(int index, const Value& value) {
     int rc = SQLITE_OK;
@@ -138,7 +146,9 @@ void Statement::bind(std::string_view name, const Value& value) {
     bind(index, value);
 }
 
-int Statement::parameterCount() const { return sqlite3_bind_parameter_count(m_stmt); }
+int Statement::parameterCount() const {
+    return sqlite3_bind_parameter_count(m_stmt);
+}
 
 bool Statement::step() {
     const int rc = sqlite3_step(m_stmt);
@@ -146,9 +156,13 @@ bool Statement::step() {
     return rc == SQLITE_ROW;
 }
 
-int Statement::columnCount() const { return sqlite3_column_count(m_stmt); }
+int Statement::columnCount() const {
+    return sqlite3_column_count(m_stmt);
+}
 
-std::string Statement::columnName(int column) const { return sqlite3_column_name(m_stmt, column); }
+std::string Statement::columnName(int column) const {
+    return sqlite3_column_name(m_stmt, column);
+}
 
 Value Statement::column(int column) const {
     const int type = sqlite3_column_type(m_stmt, column);

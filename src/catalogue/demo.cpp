@@ -14,7 +14,8 @@ struct DemoSubject {
     std::int64_t fullMarks;
 };
 
-constexpr std::array<DemoSubject, 5> kSubjects{{{"语文", 150}, {"数学", 150}, {"英语", 150}, {"物理", 100}, {"化学", 100}}};
+constexpr std::array<DemoSubject, 5> kSubjects{
+    {{"语文", 150}, {"数学", 150}, {"英语", 150}, {"物理", 100}, {"化学", 100}}};
 constexpr std::array<const char*, 3> kClassNames{"一班", "二班", "三班"};
 // Invented teachers' names, one list per school, five per class.
 constexpr std::array<const char*, 30> kTeachers{
@@ -31,8 +32,8 @@ void createDemoCatalogue(const std::string& path) {
     std::size_t teacher = 0;
     for (const auto& [code, name] : schools) {
         const std::int64_t school = appendRow(dm.XXTable(), {{"XXBH", std::string(code)}, {"XXMC", std::string(name)}});
-        const std::int64_t grade = appendRow(
-            dm.NJTable(), {{"XXID", school}, {"NJBH", std::string("02")}, {"NJMC", std::string("初二年级")}});
+        const std::int64_t grade =
+            appendRow(dm.NJTable(), {{"XXID", school}, {"NJBH", std::string("02")}, {"NJMC", std::string("初二年级")}});
         for (std::size_t c = 0; c < kClassNames.size(); ++c) {
             const std::int64_t schoolClass = appendRow(dm.BJTable(), {{"XXID", school},
                                                                       {"NJID", grade},

@@ -9,20 +9,20 @@
 // 32-bit range; texts are as stored (NULL reads as the empty text).
 namespace catalogue {
 
-struct SchoolRow { // XXTable
+struct SchoolRow {       // XXTable
     std::int64_t id = 0; // XXID
     std::string code;    // XXBH
     std::string name;    // XXMC
 };
 
-struct GradeRow { // NJTable
+struct GradeRow {              // NJTable
     std::int64_t id = 0;       // NJID
     std::int64_t schoolId = 0; // XXID
     std::string code;          // NJBH
     std::string name;          // NJMC
 };
 
-struct ClassRow { // BJTable
+struct ClassRow {                   // BJTable
     std::int64_t id = 0;            // BJID
     std::int64_t schoolId = 0;      // XXID
     std::int64_t gradeId = 0;       // NJID
@@ -31,7 +31,7 @@ struct ClassRow { // BJTable
     std::int32_t participation = 0; // CPRS
 };
 
-struct SubjectRow { // BKTable
+struct SubjectRow {             // BKTable
     std::int64_t id = 0;        // BKID
     std::int64_t schoolId = 0;  // XXID
     std::int64_t gradeId = 0;   // NJID

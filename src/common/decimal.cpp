@@ -45,6 +45,8 @@ Fixed4 Fixed4::weighted(double figure, int tenths) {
     return Fixed4(std::signbit(figure) ? -magnitude : magnitude);
 }
 
-double Fixed4::toDouble() const { return static_cast<double>(m_units) / 10000.0; }
+double Fixed4::toDouble() const {
+    return static_cast<double>(m_units) / 10000.0;
+}
 
 } // namespace common

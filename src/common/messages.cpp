@@ -21,7 +21,9 @@ std::string concat(std::initializer_list<std::string_view> parts) {
 
 } // namespace
 
-std::string mainWindowCaption() { return concat({kAppTitle, "V2.0-[", kCredit, "]"}); }
+std::string mainWindowCaption() {
+    return concat({kAppTitle, "V2.0-[", kCredit, "]"});
+}
 
 std::string physicalMemoryLabel() {
 #if defined(_WIN32)
@@ -33,15 +35,22 @@ std::string physicalMemoryLabel() {
 #endif
 }
 
-std::string internalError(std::string_view detail) { return concat({"内部错误：", detail}); }
+std::string internalError(std::string_view detail) {
+    return concat({"内部错误：", detail});
+}
 
-std::string notAnInteger(std::string_view text) { return concat({"'", text, "' 不是一个有效的整形值"}); }
+std::string notAnInteger(std::string_view text) {
+    return concat({"'", text, "' 不是一个有效的整形值"});
+}
 
-std::string notAFloatingPoint(std::string_view text) { return concat({"'", text, "' is 不是一个有效的浮点值"}); }
+std::string notAFloatingPoint(std::string_view text) {
+    return concat({"'", text, "' is 不是一个有效的浮点值"});
+}
 
 std::string catalogueMissing(std::string_view path) {
-    return concat({"找不到目录数据库文件", quoted(path), "。请把目录数据库 Data.mdb 放在工作文件夹中，"
-                                                        "或用 catalogue-init 命令新建一个空的目录数据库"});
+    return concat({"找不到目录数据库文件", quoted(path),
+                   "。请把目录数据库 Data.mdb 放在工作文件夹中，"
+                   "或用 catalogue-init 命令新建一个空的目录数据库"});
 }
 
 std::string catalogueIsAccess(std::string_view path) {
@@ -84,9 +93,13 @@ std::string catalogueFileExists(std::string_view path) {
     return concat({"文件", quoted(path), "已经存在，未做任何改动"});
 }
 
-std::string catalogueCreated(std::string_view path) { return concat({"已新建空的目录数据库", quoted(path)}); }
+std::string catalogueCreated(std::string_view path) {
+    return concat({"已新建空的目录数据库", quoted(path)});
+}
 
-std::string demoCatalogueCreated(std::string_view path) { return concat({"已新建演示目录数据库", quoted(path)}); }
+std::string demoCatalogueCreated(std::string_view path) {
+    return concat({"已新建演示目录数据库", quoted(path)});
+}
 
 std::string workbookUnreadable(std::string_view path) {
     return concat({"无法打开工作簿", quoted(path), "：文件不存在或无法读取"});
@@ -126,8 +139,8 @@ std::string workbookSaveFailed(std::string_view path, std::string_view reason) {
 }
 
 std::string cellTextTooLong(std::string_view path, int row, int column, std::size_t characters) {
-    return concat({"无法保存工作簿", quoted(path), "：第", std::to_string(row), "行第", std::to_string(column), "列的文字有 ",
-                   std::to_string(characters), " 个字符，超过了单元格 32767 个字符的上限"});
+    return concat({"无法保存工作簿", quoted(path), "：第", std::to_string(row), "行第", std::to_string(column),
+                   "列的文字有 ", std::to_string(characters), " 个字符，超过了单元格 32767 个字符的上限"});
 }
 
 std::string reportIsScoreWorkbook(std::string_view path) {
@@ -182,8 +195,8 @@ std::string batchOneParticipationMode(std::string_view option) {
 }
 
 std::string batchClassReportFormat(std::string_view option) {
-    return concat({option, " 的格式为 SSGGCC=FILE（六个字符的编号）/ ", option,
-                   " takes SSGGCC=FILE (six characters of codes)"});
+    return concat(
+        {option, " 的格式为 SSGGCC=FILE（六个字符的编号）/ ", option, " takes SSGGCC=FILE (six characters of codes)"});
 }
 
 std::string batchUnknownArgument(std::string_view argument) {

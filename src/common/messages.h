@@ -68,7 +68,8 @@ inline constexpr const char* kDeleteButton = "删除";
 inline constexpr const char* kParticipationGroup = "参评人数定义";
 inline constexpr const char* kShareOfExamineesRadio = "参考人数*       %";
 inline constexpr const char* kCountPerClassRadio = "参评人数指定到班";
-inline constexpr const char* kThresholdRadio = "参考人数>=      ，参评人数=      ；参考人数<      ，参评人数=参考人数*       %";
+inline constexpr const char* kThresholdRadio =
+    "参考人数>=      ，参评人数=      ；参考人数<      ，参评人数=参考人数*       %";
 inline constexpr const char* kImportButton = "导入年级数据";
 inline constexpr const char* kStudentReportButton = "导出学生成绩表";
 inline constexpr const char* kClassReportButton = "导出班级评估表";
@@ -108,8 +109,8 @@ std::string physicalMemoryLabel();
 inline constexpr const char* kMemoryLoadLabel = "使用内存：";
 
 // Conversions of typed or read text ('%s' is the text).
-std::string notAnInteger(std::string_view text);        // "'%s' 不是一个有效的整形值"
-std::string notAFloatingPoint(std::string_view text);   // "'%s' is 不是一个有效的浮点值"
+std::string notAnInteger(std::string_view text);      // "'%s' 不是一个有效的整形值"
+std::string notAFloatingPoint(std::string_view text); // "'%s' is 不是一个有效的浮点值"
 
 // Opening the catalogue database.
 std::string catalogueMissing(std::string_view path);
@@ -179,7 +180,7 @@ std::string reportNameWithoutFile(std::string_view path);
 inline constexpr const char* kOpenScoresFilter = "Microsoft Excel 成绩工作簿(*.xls)|*.xls";
 inline constexpr const char* kNoSubjects = "对不起，科目数量为0，不能导入！";
 inline constexpr const char* kNoStudents = "对不起，成绩记录数为0，不能导入！";
-std::string badScore(int row, int column);              // "对不起，第R行第C列数据错误，不能导入！"
+std::string badScore(int row, int column); // "对不起，第R行第C列数据错误，不能导入！"
 inline constexpr const char* kImportSucceeded = "年级成绩数据导入成功！";
 
 // Report exports.

@@ -43,8 +43,7 @@ Digits fifteenDigits(double value) {
             result.digits += text[i];
         }
     }
-    std::from_chars(text.data() + e + 1 + (text[e + 1] == '+' ? 1 : 0), text.data() + text.size(),
-                    result.exponent);
+    std::from_chars(text.data() + e + 1 + (text[e + 1] == '+' ? 1 : 0), text.data() + text.size(), result.exponent);
     while (!result.digits.empty() && result.digits.back() == '0') {
         result.digits.pop_back();
     }

@@ -11,9 +11,13 @@ namespace common {
 
 namespace {
 
-bool isTrimmedAway(char c) { return static_cast<unsigned char>(c) <= 0x20; }
+bool isTrimmedAway(char c) {
+    return static_cast<unsigned char>(c) <= 0x20;
+}
 
-bool isContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+bool isContinuationByte(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
 
 // Byte offset of character `index` (0-based) of `text`, or text.size() when the text is shorter.
 std::size_t offsetOfCharacter(std::string_view text, std::size_t index) {
@@ -27,7 +31,9 @@ std::size_t offsetOfCharacter(std::string_view text, std::size_t index) {
     return offset;
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 } // namespace
 
@@ -43,9 +49,13 @@ std::string_view trimmedView(std::string_view text) {
     return text.substr(begin, end - begin);
 }
 
-std::string trimmed(std::string_view text) { return std::string(trimmedView(text)); }
+std::string trimmed(std::string_view text) {
+    return std::string(trimmedView(text));
+}
 
-bool isBlank(std::string_view text) { return trimmedView(text).empty(); }
+bool isBlank(std::string_view text) {
+    return trimmedView(text).empty();
+}
 
 std::string_view characters(std::string_view text, std::size_t first, std::size_t count) {
     if (first == 0) {

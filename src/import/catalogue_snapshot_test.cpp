@@ -24,7 +24,9 @@ struct StoredValueCase {
     std::int64_t fullMarks = 0;
 };
 
-void PrintTo(const StoredValueCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const StoredValueCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class StoredValue : public ::testing::TestWithParam<StoredValueCase> {};
 

@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
 #include <filesystem>
+#include <functional>
 #include <limits>
 
 namespace scores {
@@ -68,14 +68,14 @@ protected:
 
 TEST_F(TwoSchools, BuildsTheClassSummaryOfEverySchoolWithTheGradeCode) {
     const ScoreSheet sheet = sheetOf({"语文", "物理"}, {
-                                                         {"010201001", "甲", {90, 80}},
-                                                         {"010201002", "乙", {70, 60}},
-                                                         {"010202", "丙", {50, 40}},
-                                                         {"010202000011", "丁", {100, 99.5}},
-                                                         {"020201001", "戊", {10, 20}},
-                                                         {"010301001", "己", {1, 2}},
-                                                         {"0102", "庚", {3, 4}},
-                                                     });
+                                                           {"010201001", "甲", {90, 80}},
+                                                           {"010201002", "乙", {70, 60}},
+                                                           {"010202", "丙", {50, 40}},
+                                                           {"010202000011", "丁", {100, 99.5}},
+                                                           {"020201001", "戊", {10, 20}},
+                                                           {"010301001", "己", {1, 2}},
+                                                           {"0102", "庚", {3, 4}},
+                                                       });
     RecordingProgress progress;
     const GradeDataSet data = BuildGradeDataSet(catalogue.dm(), sheet, progress);
 
@@ -153,8 +153,12 @@ TEST(BuildGradeDataSet, AGradeWhoseSchoolIsMissingAddsNoClass) {
 
 // ---- Reading score workbooks
 
-WorkbookCell txt(const char* text) { return std::string(text); }
-WorkbookCell num(double number) { return number; }
+WorkbookCell txt(const char* text) {
+    return std::string(text);
+}
+WorkbookCell num(double number) {
+    return number;
+}
 const WorkbookCell kEmpty{};
 
 struct SheetCase {
@@ -167,7 +171,9 @@ struct SheetCase {
     bool warning = false;
 };
 
-void PrintTo(const SheetCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SheetCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ReadScoreSheet : public ::testing::TestWithParam<SheetCase> {};
 
@@ -203,38 +209,72 @@ INSTANTIATE_TEST_SUITE_P(
         SheetCase{"gap in the header row ends the subjects",
                   {{txt("考号"), txt("姓名"), txt("语文"), txt("数学"), kEmpty, txt("英语")},
                    {txt("010201001"), txt("甲"), num(1), num(2), kEmpty, txt("x")}},
-                  2, 1},
+                  2,
+                  1},
         SheetCase{"blank exam number ends the students",
-                  {{txt("考号"), txt("姓名"), txt("语文")}, {txt("010201001"), txt("甲"), num(1)},
-                   {txt("010201002"), txt("乙"), num(2)}, {txt("  "), txt("丙"), num(3)}, {txt("010201004"), txt("丁"), txt("bad")}},
-                  1, 2},
+                  {{txt("考号"), txt("姓名"), txt("语文")},
+                   {txt("010201001"), txt("甲"), num(1)},
+                   {txt("010201002"), txt("乙"), num(2)},
+                   {txt("  "), txt("丙"), num(3)},
+                   {txt("010201004"), txt("丁"), txt("bad")}},
+                  1,
+                  2},
         SheetCase{"full-width space header is a subject",
-                  {{txt("考号"), txt("姓名"), txt("语文"), txt("\u3000")}, {txt("010201001"), kEmpty, num(1), num(2)}}, 2, 1},
+                  {{txt("考号"), txt("姓名"), txt("语文"), txt("\u3000")}, {txt("010201001"), kEmpty, num(1), num(2)}},
+                  2,
+                  1},
         SheetCase{"0 and 150 pass, text numbers too",
-                  {{txt("考号"), txt("姓名"), txt("语文"), txt("数学")}, {txt("010201001"), txt("甲"), num(0), num(150)},
+                  {{txt("考号"), txt("姓名"), txt("语文"), txt("数学")},
+                   {txt("010201001"), txt("甲"), num(0), num(150)},
                    {txt("010201002"), txt("乙"), txt(" 150 "), txt("0.0")}},
-                  2, 2},
-        SheetCase{"no subject", {{txt("考号"), txt("姓名"), txt(" ")}, {txt("010201001"), txt("甲"), num(1)}}, 0, 0,
-                  "对不起，科目数量为0，不能导入！", true},
-        SheetCase{"no student", {{txt("考号"), txt("姓名"), txt("语文")}, {kEmpty, txt("甲"), num(1)}}, 0, 0,
-                  "对不起，成绩记录数为0，不能导入！", true},
+                  2,
+                  2},
+        SheetCase{"no subject",
+                  {{txt("考号"), txt("姓名"), txt(" ")}, {txt("010201001"), txt("甲"), num(1)}},
+                  0,
+                  0,
+                  "对不起，科目数量为0，不能导入！",
+                  true},
+        SheetCase{"no student",
+                  {{txt("考号"), txt("姓名"), txt("语文")}, {kEmpty, txt("甲"), num(1)}},
+                  0,
+                  0,
+                  "对不起，成绩记录数为0，不能导入！",
+                  true},
         SheetCase{"150.5 refused with its row and column",
-                  {{txt("考号"), txt("姓名"), txt("语文"), txt("数学")}, {txt("010201001"), txt("甲"), num(1), num(2)},
-                   {txt("010201002"), txt("乙"), num(3), num(150.5)}, {txt("010201003"), txt("丙"), num(-1), num(2)}},
-                  0, 0, "对不起，第3行第4列数据错误，不能导入！", true},
+                  {{txt("考号"), txt("姓名"), txt("语文"), txt("数学")},
+                   {txt("010201001"), txt("甲"), num(1), num(2)},
+                   {txt("010201002"), txt("乙"), num(3), num(150.5)},
+                   {txt("010201003"), txt("丙"), num(-1), num(2)}},
+                  0,
+                  0,
+                  "对不起，第3行第4列数据错误，不能导入！",
+                  true},
         SheetCase{"-1 refused: the first bad cell in row order wins",
-                  {{txt("考号"), txt("姓名"), txt("语文"), txt("数学")}, {txt("010201001"), txt("甲"), num(1), num(-1)},
+                  {{txt("考号"), txt("姓名"), txt("语文"), txt("数学")},
+                   {txt("010201001"), txt("甲"), num(1), num(-1)},
                    {txt("010201002"), txt("乙"), num(-1), num(2)}},
-                  0, 0, "对不起，第2行第4列数据错误，不能导入！", true},
+                  0,
+                  0,
+                  "对不起，第2行第4列数据错误，不能导入！",
+                  true},
         SheetCase{"blank score is a conversion error",
-                  {{txt("考号"), txt("姓名"), txt("语文"), txt("数学")}, {txt("010201001"), txt("甲"), num(1), kEmpty}}, 0, 0,
+                  {{txt("考号"), txt("姓名"), txt("语文"), txt("数学")}, {txt("010201001"), txt("甲"), num(1), kEmpty}},
+                  0,
+                  0,
                   "'' is 不是一个有效的浮点值"},
         SheetCase{"text score is a conversion error with the trimmed text",
-                  {{txt("考号"), txt("姓名"), txt("语文")}, {txt("010201001"), txt("甲"), txt(" 九十 ")}}, 0, 0,
+                  {{txt("考号"), txt("姓名"), txt("语文")}, {txt("010201001"), txt("甲"), txt(" 九十 ")}},
+                  0,
+                  0,
                   "'九十' is 不是一个有效的浮点值"},
-        SheetCase{"a range error before a conversion error wins",
-                  {{txt("考号"), txt("姓名"), txt("语文"), txt("数学")}, {txt("010201001"), txt("甲"), num(151), txt("x")}}, 0, 0,
-                  "对不起，第2行第3列数据错误，不能导入！", true}));
+        SheetCase{
+            "a range error before a conversion error wins",
+            {{txt("考号"), txt("姓名"), txt("语文"), txt("数学")}, {txt("010201001"), txt("甲"), num(151), txt("x")}},
+            0,
+            0,
+            "对不起，第2行第3列数据错误，不能导入！",
+            true}));
 
 TEST(ImportScores, ReadsNamesScoresAndCodesFromTheWorkbook) {
     testing_support::TempDir dir;
@@ -290,7 +330,8 @@ TEST(ImportScores, ANumberCellHoldingNaNIsOutOfRange) {
 TEST(ImportScores, TheDataSetRemembersItsScoreWorkbook) {
     testing_support::TempDir dir;
     const std::string path = dir.file("scores.xls");
-    testing_support::writeWorkbook(path, {{txt("考号"), txt("姓名"), txt("语文")}, {txt("010201001"), txt("甲"), num(90)}});
+    testing_support::writeWorkbook(path,
+                                   {{txt("考号"), txt("姓名"), txt("语文")}, {txt("010201001"), txt("甲"), num(90)}});
     CatalogueBuilder catalogue;
     RecordingProgress progress;
     EXPECT_EQ(importScores(path, catalogue.dm(), progress).SourceWorkbook, path);
@@ -316,7 +357,9 @@ struct FixtureCase {
     const char* firstName;
 };
 
-void PrintTo(const FixtureCase& c, std::ostream* os) { *os << c.file; }
+void PrintTo(const FixtureCase& c, std::ostream* os) {
+    *os << c.file;
+}
 
 class RealWorkbook : public ::testing::TestWithParam<FixtureCase> {};
 
@@ -353,10 +396,10 @@ INSTANTIATE_TEST_SUITE_P(
     Import, RealWorkbook,
     ::testing::Values(
         FixtureCase{"lo-biff8-normal.xls", 5, 120, {12052, 12664.5, 12212.5, 8106, 8214.5}, "010201001", "魏玉芬"},
-        FixtureCase{"gnumeric-biff8-normal.xls", 5, 120, {12052, 12664.5, 12212.5, 8106, 8214.5}, "010201001",
-                    "魏玉芬"},
-        FixtureCase{"gnumeric-biff5-gbk-normal.xls", 5, 120, {12052, 12664.5, 12212.5, 8106, 8214.5}, "010201001",
-                    "魏玉芬"},
+        FixtureCase{
+            "gnumeric-biff8-normal.xls", 5, 120, {12052, 12664.5, 12212.5, 8106, 8214.5}, "010201001", "魏玉芬"},
+        FixtureCase{
+            "gnumeric-biff5-gbk-normal.xls", 5, 120, {12052, 12664.5, 12212.5, 8106, 8214.5}, "010201001", "魏玉芬"},
         FixtureCase{"lo-biff8-formula.xls", 3, 30, {3072.5, 2554.5, 3064.5}, "010201001", "梁华"},
         FixtureCase{"gnumeric-biff5-gbk-formula.xls", 3, 30, {3072.5, 2554.5, 3064.5}, "010201001", "梁华"}));
 
@@ -366,8 +409,8 @@ TEST(RealWorkbook, NumberCellExamNumbersShiftTheCodes) {
     const auto g = catalogue.grade(s, "02", "初二");
     catalogue.schoolClass(s, g, "01", "一班");
     RecordingProgress progress;
-    const GradeDataSet data = importScores(
-        testing_support::fixture("workbooks/lo-biff8-examno-number.xls").string(), catalogue.dm(), progress);
+    const GradeDataSet data = importScores(testing_support::fixture("workbooks/lo-biff8-examno-number.xls").string(),
+                                           catalogue.dm(), progress);
     EXPECT_EQ(data.StudentCount(), 90);
     EXPECT_EQ(data.StudentArray.front().examNumber, "10201001");
     EXPECT_EQ(data.GradeCode, "20");
@@ -380,8 +423,9 @@ TEST(RealWorkbook, XlsxIsRefusedAndTheBrokenCodePageNeitherCrashesNorHangs) {
     EXPECT_THROW(importScores(testing_support::fixture("workbooks/lo-normal.xlsx").string(), catalogue.dm(), progress),
                  common::Refusal);
     try {
-        const GradeDataSet data = importScores(
-            testing_support::fixture("workbooks/gnumeric-biff5-broken-codepage.xls").string(), catalogue.dm(), progress);
+        const GradeDataSet data =
+            importScores(testing_support::fixture("workbooks/gnumeric-biff5-broken-codepage.xls").string(),
+                         catalogue.dm(), progress);
         EXPECT_EQ(data.StudentCount(), 40);
         EXPECT_EQ(data.StudentArray.front().examNumber, "010201001") << "exam numbers read fine";
     } catch (const common::Error& e) {

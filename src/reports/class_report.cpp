@@ -34,7 +34,9 @@ const HeaderCell kHeader[] = {
 
 constexpr int kLastColumn = 14;
 
-int progressSteps(const scores::GradeDataSet& data) { return 2 * data.ClassCount() + 4; }
+int progressSteps(const scores::GradeDataSet& data) {
+    return 2 * data.ClassCount() + 4;
+}
 
 GridExtent write(const ReportInput& input, spreadsheet::Sheet& sheet, common::Progress& progress) {
     const ClassEvalArray evaluations = evaluateClasses(input.data, input.rule, progress);
@@ -43,8 +45,8 @@ GridExtent write(const ReportInput& input, spreadsheet::Sheet& sheet, common::Pr
 
 } // namespace
 
-const ReportDefinition kClassReport{messages::kClassReportName, messages::kClassReportSaved, "--class-report", false,
-                                    progressSteps, write};
+const ReportDefinition kClassReport{
+    messages::kClassReportName, messages::kClassReportSaved, "--class-report", false, progressSteps, write};
 
 ClassEvalArray evaluateClasses(scores::GradeDataSet& data, const ParticipationRule& rule, common::Progress& progress) {
     SortStudentsByTotal(data, progress);

@@ -15,8 +15,8 @@ namespace reports {
 
 // The evaluation of one class of ClassSumArray (a row of ClassEvalArray).
 struct ClassEvaluation {
-    int classRow = 0;     // index into ClassSumArray
-    GroupFigures figures; // over its participating group, averaged per subject
+    int classRow = 0;      // index into ClassSumArray
+    GroupFigures figures;  // over its participating group, averaged per subject
     std::int64_t rank = 0; // 评估综合位次: competition rank of the composite score
 };
 

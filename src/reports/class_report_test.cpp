@@ -11,11 +11,11 @@ using spreadsheet::HorizontalAlignment;
 using spreadsheet::Range;
 using spreadsheet::VerticalAlignment;
 using testing_support::buildData;
+using testing_support::CatalogueBuilder;
+using testing_support::RecordingProgress;
 using testing_support::shown;
 using testing_support::shownRow;
 using testing_support::writeClassReport;
-using testing_support::CatalogueBuilder;
-using testing_support::RecordingProgress;
 
 // School 一中 with classes 01, 02, 03 and school 二中 (its name stored with blanks) with class A1, all
 // in grade 02 with one subject 语文 of full marks 100: pass line 60, excellence line 80.
@@ -35,7 +35,7 @@ protected:
         }
         // Class 01: 80, 85, 86, 90 (average 85.25); classes 02 and 03: 100 and 50 (a tie);
         // class A1: seven of 60 and eight of 0 (pass rate 7/15).
-        students = {{"010201001", {86}}, {"010202001", {100}}, {"010201002", {80}}, {"010203001", {50}},
+        students = {{"010201001", {86}}, {"010202001", {100}}, {"010201002", {80}},  {"010203001", {50}},
                     {"010201003", {90}}, {"010202002", {50}},  {"010203002", {100}}, {"010201004", {85}}};
         for (int i = 0; i < 15; ++i) {
             students.push_back({"0202A1" + std::to_string(100 + i), {i < 7 ? 60.0 : 0.0}});
@@ -60,8 +60,8 @@ TEST_F(ClassReport, FiguresRanksAndRowsInCatalogueOrder) {
     progress.reset(100);
     const spreadsheet::Sheet sheet = run(testing_support::percentRule("100"));
     using Row = std::vector<std::string>;
-    EXPECT_EQ(shownRow(sheet, 4, 14),
-              (Row{"一中", "1", "4", "341.0", "85.3", "42.6", "4", "100.0", "30.0", "4", "100.0", "20.0", "92.6", "1"}));
+    EXPECT_EQ(shownRow(sheet, 4, 14), (Row{"一中", "1", "4", "341.0", "85.3", "42.6", "4", "100.0", "30.0", "4",
+                                           "100.0", "20.0", "92.6", "1"}));
     EXPECT_EQ(shownRow(sheet, 5, 14),
               (Row{"一中", "2", "2", "150.0", "75.0", "37.5", "1", "50.0", "15.0", "1", "50.0", "10.0", "62.5", "2"}));
     EXPECT_EQ(shownRow(sheet, 6, 14),
@@ -107,7 +107,7 @@ TEST_F(ClassReport, TitleHeadersColumnsAndSchoolBlocks) {
         Range cells;
         const char* text;
     };
-    const Header merged[] = {{Range::cells(2, 1, 3, 1), "学校"},    {Range::cells(2, 2, 3, 2), "班级"},
+    const Header merged[] = {{Range::cells(2, 1, 3, 1), "学校"},     {Range::cells(2, 2, 3, 2), "班级"},
                              {Range::cells(2, 3, 3, 3), "参评人数"}, {Range::cells(2, 4, 3, 4), "总分"},
                              {Range::cells(2, 5, 2, 6), "平均"},     {Range::cells(2, 7, 2, 9), "合格"},
                              {Range::cells(2, 10, 2, 12), "优生"},   {Range::cells(2, 13, 2, 14), "评估"}};
@@ -116,7 +116,7 @@ TEST_F(ClassReport, TitleHeadersColumnsAndSchoolBlocks) {
         EXPECT_TRUE(testing_support::hasMerge(sheet, header.cells));
         EXPECT_EQ(sheet.value(header.cells.firstRow, header.cells.firstColumn).text, header.text);
     }
-    const std::vector<std::string> row3{"",   "",    "",    "",       "成绩",   "评估得分", "人数",
+    const std::vector<std::string> row3{"",       "",         "",     "",       "成绩",     "评估得分", "人数",
                                         "合格率", "评估得分", "人数", "优生率", "评估得分", "综合得分", "综合位次"};
     EXPECT_EQ(shownRow(sheet, 3, 14), row3);
     for (int column = 1; column <= 14; ++column) {
@@ -125,7 +125,8 @@ TEST_F(ClassReport, TitleHeadersColumnsAndSchoolBlocks) {
         EXPECT_EQ(sheet.format(5, column).horizontal, HorizontalAlignment::Center) << column;
     }
     EXPECT_EQ(sheet.format(1, 1).fontName, "黑体") << "centring the columns keeps the title font";
-    EXPECT_TRUE(testing_support::hasMerge(sheet, Range::cells(4, 1, 6, 1))) << "one block for the three classes of 一中";
+    EXPECT_TRUE(testing_support::hasMerge(sheet, Range::cells(4, 1, 6, 1)))
+        << "one block for the three classes of 一中";
     EXPECT_EQ(sheet.merges().size(), 10u) << "title, eight header blocks, one school block";
 }
 
@@ -137,7 +138,9 @@ struct ParticipationCase {
     std::vector<std::string> ranks;  // column 14
 };
 
-void PrintTo(const ParticipationCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ParticipationCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ClassReportParticipation : public ClassReport, public ::testing::WithParamInterface<ParticipationCase> {};
 
@@ -151,19 +154,32 @@ TEST_P(ClassReportParticipation, CountsDivideTheFigures) {
     EXPECT_EQ(shown(sheet, 4, 5), c.firstAverage);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Reports, ClassReportParticipation,
-    ::testing::Values(
-        ParticipationCase{"p 0: nobody, every figure 0, all share rank 1", testing_support::percentRule("0"),
-                          {"0", "0", "0", "0"}, "0.0", {"1", "1", "1", "1"}},
-        ParticipationCase{"p 150: more than the class, divided by N", testing_support::percentRule("150"),
-                          {"6", "3", "3", "23"}, "56.8", {"1", "2", "2", "4"}},
-        ParticipationCase{"catalogue counts: 40 for class 01, 0 for the others", testing_support::catalogueRule(),
-                          {"40", "0", "0", "0"}, "8.5", {"1", "2", "2", "2"}},
-        ParticipationCase{"gap of the threshold rule takes all examinees", testing_support::thresholdRule("50", "50", "3", "90"),
-                          {"4", "2", "2", "15"}, "85.3", {"1", "2", "2", "4"}},
-        ParticipationCase{"p 50 takes the best half by total", testing_support::percentRule("50"), {"2", "1", "1", "8"},
-                          "88.0", {"3", "1", "1", "4"}}));
+INSTANTIATE_TEST_SUITE_P(Reports, ClassReportParticipation,
+                         ::testing::Values(ParticipationCase{"p 0: nobody, every figure 0, all share rank 1",
+                                                             testing_support::percentRule("0"),
+                                                             {"0", "0", "0", "0"},
+                                                             "0.0",
+                                                             {"1", "1", "1", "1"}},
+                                           ParticipationCase{"p 150: more than the class, divided by N",
+                                                             testing_support::percentRule("150"),
+                                                             {"6", "3", "3", "23"},
+                                                             "56.8",
+                                                             {"1", "2", "2", "4"}},
+                                           ParticipationCase{"catalogue counts: 40 for class 01, 0 for the others",
+                                                             testing_support::catalogueRule(),
+                                                             {"40", "0", "0", "0"},
+                                                             "8.5",
+                                                             {"1", "2", "2", "2"}},
+                                           ParticipationCase{"gap of the threshold rule takes all examinees",
+                                                             testing_support::thresholdRule("50", "50", "3", "90"),
+                                                             {"4", "2", "2", "15"},
+                                                             "85.3",
+                                                             {"1", "2", "2", "4"}},
+                                           ParticipationCase{"p 50 takes the best half by total",
+                                                             testing_support::percentRule("50"),
+                                                             {"2", "1", "1", "8"},
+                                                             "88.0",
+                                                             {"3", "1", "1", "4"}}));
 
 TEST(ClassReportLines, TotalsOnTheLinesCountAsPassedAndExcellent) {
     CatalogueBuilder catalogue;

@@ -55,9 +55,13 @@ std::vector<std::int64_t> participationCounts(const scores::GradeDataSet& data, 
     return counts;
 }
 
-double passLine(std::int64_t fullMarks) { return static_cast<double>(fullMarks * 6) / 10.0; }
+double passLine(std::int64_t fullMarks) {
+    return static_cast<double>(fullMarks * 6) / 10.0;
+}
 
-double excellentLine(std::int64_t fullMarks) { return static_cast<double>(fullMarks * 8) / 10.0; }
+double excellentLine(std::int64_t fullMarks) {
+    return static_cast<double>(fullMarks * 8) / 10.0;
+}
 
 double rateOf(std::int64_t count, std::int64_t participants) {
     return static_cast<double>(count) / static_cast<double>(participants) * 100;
@@ -87,8 +91,7 @@ void putSchoolBlocks(spreadsheet::Sheet& sheet, const scores::GradeDataSet& data
         while (last + 1 < classes.size() && classes[last + 1].schoolCode == classes[first].schoolCode) {
             ++last;
         }
-        putMergedBlock(sheet,
-                       spreadsheet::Range::cells(static_cast<int>(first) + 4, 1, static_cast<int>(last) + 4, 1),
+        putMergedBlock(sheet, spreadsheet::Range::cells(static_cast<int>(first) + 4, 1, static_cast<int>(last) + 4, 1),
                        std::nullopt);
         first = last + 1;
     }

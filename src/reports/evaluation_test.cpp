@@ -74,8 +74,14 @@ TEST(GroupFigures, AveragesRatesAndWeightedScoresOverTheParticipationCount) {
         {"three of four, divided by four", {90, 70, 50}, 4, 1, 52.5, 50.0, 25.0, 26.25 + 15 + 5},
         {"per subject: the lines apply to the sum", {180}, 1, 2, 90.0, 100.0, 100.0, 45.0 + 30 + 20},
         {"nobody to count", {}, 0, 1, 0.0, 0.0, 0.0, 0.0},
-        {"7 of 15 pass: 46.666... x 0.3 rounds once", {60, 60, 60, 60, 60, 60, 60}, 15, 1, 28.0, 7.0 / 15 * 100,
-         0.0, 14.0 + 14.0},
+        {"7 of 15 pass: 46.666... x 0.3 rounds once",
+         {60, 60, 60, 60, 60, 60, 60},
+         15,
+         1,
+         28.0,
+         7.0 / 15 * 100,
+         0.0,
+         14.0 + 14.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -114,8 +114,12 @@ std::vector<std::size_t> exchangeOrderOfGroups(const std::vector<std::size_t>& r
 }
 
 // The bits that tell two keys apart: equal keys, and only those, have equal bits (0 and -0 are one key).
-std::uint64_t identityOf(double key) { return key == 0 ? 0 : std::bit_cast<std::uint64_t>(key); }
-std::uint64_t identityOf(const common::Fixed4& key) { return static_cast<std::uint64_t>(key.units()); }
+std::uint64_t identityOf(double key) {
+    return key == 0 ? 0 : std::bit_cast<std::uint64_t>(key);
+}
+std::uint64_t identityOf(const common::Fixed4& key) {
+    return static_cast<std::uint64_t>(key.units());
+}
 
 std::uint64_t mixed(std::uint64_t bits) {
     bits ^= bits >> 30;
@@ -179,8 +183,12 @@ template <typename Key> std::vector<std::size_t> exchangeOrderOf(const std::vect
 
 } // namespace
 
-std::vector<std::size_t> exchangeOrder(const std::vector<double>& keys) { return exchangeOrderOf(keys); }
+std::vector<std::size_t> exchangeOrder(const std::vector<double>& keys) {
+    return exchangeOrderOf(keys);
+}
 
-std::vector<std::size_t> exchangeOrder(const std::vector<common::Fixed4>& keys) { return exchangeOrderOf(keys); }
+std::vector<std::size_t> exchangeOrder(const std::vector<common::Fixed4>& keys) {
+    return exchangeOrderOf(keys);
+}
 
 } // namespace reports

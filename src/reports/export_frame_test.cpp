@@ -28,8 +28,8 @@ protected:
             const auto c = catalogue.schoolClass(s, g, code, "班");
             catalogue.subject(s, g, c, "语文", "师", 150);
         }
-        data = testing_support::buildData(catalogue, {"语文"},
-                                  {{"010201001", {90}}, {"010201002", {80}}, {"010202001", {100}}, {"010203001", {70}}});
+        data = testing_support::buildData(
+            catalogue, {"语文"}, {{"010201001", {90}}, {"010201002", {80}}, {"010202001", {100}}, {"010203001", {70}}});
         host.fileName = dir.file("report.xls");
     }
 

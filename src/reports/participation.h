@@ -16,10 +16,10 @@ enum class ParticipationMode {
 // The mode in force and the texts of its parameter boxes, as typed.
 struct ParticipationInput {
     ParticipationMode mode = ParticipationMode::Percentage;
-    std::string percentage = "100"; // Edit21: p
-    std::string threshold = "60";   // Edit31: T1
-    std::string fixedCount = "60";  // Edit32: C
-    std::string smallBelow = "60";  // Edit33: T2
+    std::string percentage = "100";     // Edit21: p
+    std::string threshold = "60";       // Edit31: T1
+    std::string fixedCount = "60";      // Edit32: C
+    std::string smallBelow = "60";      // Edit33: T2
     std::string smallPercentage = "90"; // Edit34: q
 };
 

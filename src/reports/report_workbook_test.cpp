@@ -20,8 +20,8 @@ using testing_support::CatalogueBuilder;
 using testing_support::TempDir;
 
 std::vector<std::string> describe(const std::string& path) {
-    const std::string command = "/usr/bin/python3 '" SCORE_SOURCE_DIR "/src/reports/tests/describe_workbook.py' '" +
-                                path + "'";
+    const std::string command =
+        "/usr/bin/python3 '" SCORE_SOURCE_DIR "/src/reports/tests/describe_workbook.py' '" + path + "'";
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
     std::vector<std::string> lines;
     std::array<char, 4096> buffer{};
@@ -59,9 +59,9 @@ protected:
             const auto c = catalogue.schoolClass(school, grade, code, "班");
             catalogue.subject(school, grade, c, "语文", "王老师", 100);
         }
-        data = testing_support::buildData(catalogue, {"语文"},
-                                  {{"010201001", {85.25}, "甲"}, {"010201002", {90}, "乙"}, {"010202001", {70.5}},
-                                   {"0202B5001", {60}}});
+        data = testing_support::buildData(
+            catalogue, {"语文"},
+            {{"010201001", {85.25}, "甲"}, {"010201002", {90}, "乙"}, {"010202001", {70.5}}, {"0202B5001", {60}}});
     }
 
     std::vector<std::string> exported(const ReportDefinition& report) {
@@ -107,11 +107,12 @@ TEST_F(ReportWorkbook, TeacherEvaluationLayout) {
 TEST_F(ReportWorkbook, StudentScoreLayout) {
     const std::vector<std::string> lines = exported(kStudentReport);
     const std::string plain = " font=宋体/9 border=1,1,1,1 h=center v=center";
-    expectLines(lines, {"sheet 学生成绩表", "merge 1 1 1 6",
-                        "cell 1 1 text 一中初二一班学生成绩表 fmt=General font=黑体/12 border=0,0,0,0 h=center v=center",
-                        "cell 2 1 text 考号 fmt=General" + plain, "cell 2 6 text 级次 fmt=General" + plain,
-                        "cell 3 1 text 010201002 fmt=General" + plain, "cell 3 3 number 90.0 fmt=General" + plain,
-                        "cell 4 3 number 85.25 fmt=General" + plain, "cell 4 5 number 2.0 fmt=General" + plain});
+    expectLines(lines,
+                {"sheet 学生成绩表", "merge 1 1 1 6",
+                 "cell 1 1 text 一中初二一班学生成绩表 fmt=General font=黑体/12 border=0,0,0,0 h=center v=center",
+                 "cell 2 1 text 考号 fmt=General" + plain, "cell 2 6 text 级次 fmt=General" + plain,
+                 "cell 3 1 text 010201002 fmt=General" + plain, "cell 3 3 number 90.0 fmt=General" + plain,
+                 "cell 4 3 number 85.25 fmt=General" + plain, "cell 4 5 number 2.0 fmt=General" + plain});
     EXPECT_EQ(countStarting(lines, "merge "), 1u);
     for (const char* line : {"width 1 8", "width 6 8"}) {
         EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << "no width is set: " << line;

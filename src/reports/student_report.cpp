@@ -22,8 +22,7 @@ bool inClass(const scores::Student& student, const SelectedClass& selected) {
 
 // Competition ranks of the students in the given order by total: equal totals share the rank of
 // the first of them.
-template <typename Store>
-void rankByTotal(scores::GradeDataSet& data, const std::vector<int>& students, Store store) {
+template <typename Store> void rankByTotal(scores::GradeDataSet& data, const std::vector<int>& students, Store store) {
     std::int64_t rank = 0;
     double kept = 0;
     for (std::size_t position = 0; position < students.size(); ++position) {
@@ -36,7 +35,9 @@ void rankByTotal(scores::GradeDataSet& data, const std::vector<int>& students, S
     }
 }
 
-int progressSteps(const scores::GradeDataSet&) { return 4; }
+int progressSteps(const scores::GradeDataSet&) {
+    return 4;
+}
 
 GridExtent write(const ReportInput& input, spreadsheet::Sheet& sheet, common::Progress& progress) {
     const std::vector<int> students = rankStudents(input.data, *input.selected, progress);
@@ -45,8 +46,8 @@ GridExtent write(const ReportInput& input, spreadsheet::Sheet& sheet, common::Pr
 
 } // namespace
 
-const ReportDefinition kStudentReport{messages::kStudentReportName, messages::kStudentReportSaved,
-                                      "--student-report", true, progressSteps, write};
+const ReportDefinition kStudentReport{
+    messages::kStudentReportName, messages::kStudentReportSaved, "--student-report", true, progressSteps, write};
 
 std::optional<SelectedClass> findClassByCodes(const scores::GradeDataSet& data, std::string_view schoolCode,
                                               std::string_view gradeCode, std::string_view classCode) {

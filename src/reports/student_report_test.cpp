@@ -11,11 +11,11 @@ using spreadsheet::HorizontalAlignment;
 using spreadsheet::Range;
 using spreadsheet::VerticalAlignment;
 using testing_support::buildData;
+using testing_support::CatalogueBuilder;
+using testing_support::RecordingProgress;
 using testing_support::shown;
 using testing_support::shownRow;
 using testing_support::writeStudentReport;
-using testing_support::CatalogueBuilder;
-using testing_support::RecordingProgress;
 using Row = std::vector<std::string>;
 
 SelectedClass selectedClass(const char* school, const char* grade, const char* schoolClass) {
@@ -107,7 +107,8 @@ TEST_F(StudentReport, AClassOutsideTheSummaryOrWithoutStudents) {
 
 TEST(StudentReportColumns, OneSubjectGivesSixColumns) {
     CatalogueBuilder catalogue;
-    scores::GradeDataSet data = buildData(catalogue, {"语文"}, {{"010201001", {92.5}, "甲"}, {"010201002", {90}, "乙"}});
+    scores::GradeDataSet data =
+        buildData(catalogue, {"语文"}, {{"010201001", {92.5}, "甲"}, {"010201002", {90}, "乙"}});
     spreadsheet::Sheet sheet;
     RecordingProgress progress;
     writeStudentReport(data, selectedClass("01", "02", "01"), "t", sheet, progress);

@@ -33,9 +33,13 @@ const catalogue::SubjectRow* subjectRecord(const scores::GradeDataSet& data, con
     return nullptr;
 }
 
-int lastColumnOf(const scores::GradeDataSet& data) { return data.SubjectCount() * kColumnsPerSubject + 3; }
+int lastColumnOf(const scores::GradeDataSet& data) {
+    return data.SubjectCount() * kColumnsPerSubject + 3;
+}
 
-int progressSteps(const scores::GradeDataSet& data) { return 2 * data.ClassCount() + 2; }
+int progressSteps(const scores::GradeDataSet& data) {
+    return 2 * data.ClassCount() + 2;
+}
 
 GridExtent write(const ReportInput& input, spreadsheet::Sheet& sheet, common::Progress& progress) {
     const TeacherEvaluation evaluation = evaluateTeachers(input.data, input.rule, progress);
@@ -44,8 +48,8 @@ GridExtent write(const ReportInput& input, spreadsheet::Sheet& sheet, common::Pr
 
 } // namespace
 
-const ReportDefinition kTeacherReport{messages::kTeacherReportName, messages::kTeacherReportSaved,
-                                      "--teacher-report", false, progressSteps, write};
+const ReportDefinition kTeacherReport{
+    messages::kTeacherReportName, messages::kTeacherReportSaved, "--teacher-report", false, progressSteps, write};
 
 TeacherEvaluation evaluateTeachers(const scores::GradeDataSet& data, const ParticipationRule& rule,
                                    common::Progress& progress) {
@@ -75,8 +79,8 @@ TeacherEvaluation evaluateTeachers(const scores::GradeDataSet& data, const Parti
                            value * 1024 == static_cast<double>(static_cast<std::int64_t>(value * 1024));
                 classScores.push_back(value);
             }
-            const auto admitted = static_cast<std::size_t>(
-                std::clamp<std::int64_t>(n, 0, static_cast<std::int64_t>(classScores.size())));
+            const auto admitted =
+                static_cast<std::size_t>(std::clamp<std::int64_t>(n, 0, static_cast<std::int64_t>(classScores.size())));
             const auto chosen = classScores.begin() + static_cast<std::ptrdiff_t>(admitted);
             if (!exactSum) {
                 std::partial_sort(classScores.begin(), chosen, classScores.end(), std::greater<>());

@@ -11,11 +11,11 @@ namespace {
 
 using spreadsheet::Range;
 using testing_support::buildData;
+using testing_support::CatalogueBuilder;
+using testing_support::RecordingProgress;
 using testing_support::shown;
 using testing_support::shownRow;
 using testing_support::writeTeacherReport;
-using testing_support::CatalogueBuilder;
-using testing_support::RecordingProgress;
 using Row = std::vector<std::string>;
 
 // Grade 02 of 一中 (classes 01 to 04) and of 二中 (class 01); subjects 语文 (full marks 150: lines 90
@@ -35,8 +35,10 @@ protected:
             const char* mathsTeacher;
             std::int64_t count;
         };
-        const ClassRow classes[] = {{s1, g1, "01", "王老师", "数学", " 李老师 ", 40}, {s1, g1, "02", "赵老师", "算术", "钱老师", 0},
-                                    {s1, g1, "03", "孙老师", "数学", "周老师", 0},    {s1, g1, "04", "吴老师", "数学", "郑老师", 0},
+        const ClassRow classes[] = {{s1, g1, "01", "王老师", "数学", " 李老师 ", 40},
+                                    {s1, g1, "02", "赵老师", "算术", "钱老师", 0},
+                                    {s1, g1, "03", "孙老师", "数学", "周老师", 0},
+                                    {s1, g1, "04", "吴老师", "数学", "郑老师", 0},
                                     {s2, g2, "01", "冯老师", "数学", "陈老师", 0}};
         for (const ClassRow& c : classes) {
             const auto id = catalogue.schoolClass(c.school, c.grade, c.code, "班", c.count);
@@ -167,14 +169,15 @@ TEST(TeacherReportColumns, TwoColumnsWithOneNameAreTwoSubjects) {
         const auto c = catalogue.schoolClass(s, g, code, "班");
         catalogue.subject(s, g, c, "语文", std::string("师") + code, 100);
     }
-    scores::GradeDataSet data = buildData(catalogue, {"语文", "语文"}, {{"010201001", {90, 0}}, {"010202001", {0, 90}}});
+    scores::GradeDataSet data =
+        buildData(catalogue, {"语文", "语文"}, {{"010201001", {90, 0}}, {"010202001", {0, 90}}});
     spreadsheet::Sheet sheet;
     RecordingProgress progress;
     writeTeacherReport(data, testing_support::percentRule("100"), "t", sheet, progress);
-    EXPECT_EQ(shownRow(sheet, 4, 15),
-              (Row{"一中", "1", "1", "师01", "90.0", "100.0", "100.0", "95.0", "1", "师01", "0.0", "0.0", "0.0", "0.0", "2"}));
-    EXPECT_EQ(shownRow(sheet, 5, 15),
-              (Row{"一中", "2", "1", "师02", "0.0", "0.0", "0.0", "0.0", "2", "师02", "90.0", "100.0", "100.0", "95.0", "1"}));
+    EXPECT_EQ(shownRow(sheet, 4, 15), (Row{"一中", "1", "1", "师01", "90.0", "100.0", "100.0", "95.0", "1", "师01",
+                                           "0.0", "0.0", "0.0", "0.0", "2"}));
+    EXPECT_EQ(shownRow(sheet, 5, 15), (Row{"一中", "2", "1", "师02", "0.0", "0.0", "0.0", "0.0", "2", "师02", "90.0",
+                                           "100.0", "100.0", "95.0", "1"}));
 }
 
 } // namespace

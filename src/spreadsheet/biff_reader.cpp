@@ -108,8 +108,11 @@ void readStream(std::string_view stream, detail::CellStore& store) {
         throw DamagedStream(messages::kWorkbookSheetPosition);
     }
 
-    int depth = 1;                            // charts embedded in the sheet bring their own BOF ... EOF
-    std::optional<CellAddress> pendingString; // a FORMULA whose text result follows in STRING
+    int depth = 1; // charts embedded in the sheet bring their own BOF ... EOF
+    // A FORMULA whose text result follows in STRING. (A flag and an address rather than an optional:
+    // GCC 12 wrongly warns that the optional's value may be read uninitialised.)
+    CellAddress pendingString;
+    bool stringPending = false;
     std::string text;
     while (depth > 0) {
         if (records.atEnd()) {
@@ -134,7 +137,7 @@ void readStream(std::string_view stream, detail::CellStore& store) {
             if (inSheet(number.cell.column)) {
                 store.add(number.cell.row, number.cell.column, ReadKind::Number, number.value);
             }
-            pendingString.reset();
+            stringPending = false;
             break;
         }
         case record::kMulRk: {
@@ -145,7 +148,7 @@ void readStream(std::string_view stream, detail::CellStore& store) {
                     store.add(cells.row, static_cast<std::uint16_t>(column), ReadKind::Number, cells.value(i));
                 }
             }
-            pendingString.reset();
+            stringPending = false;
             break;
         }
         case record::kLabelSst: {
@@ -158,7 +161,7 @@ void readStream(std::string_view stream, detail::CellStore& store) {
                     store.addSharedText(label.cell.row, label.cell.column, label.index);
                 }
             }
-            pendingString.reset();
+            stringPending = false;
             break;
         }
         case record::kLabel:
@@ -169,7 +172,7 @@ void readStream(std::string_view stream, detail::CellStore& store) {
                 store.addText(cell.row, cell.column, std::move(text));
                 text = std::string();
             }
-            pendingString.reset();
+            stringPending = false;
             break;
         }
         case record::kBoolErr: {
@@ -178,12 +181,12 @@ void readStream(std::string_view stream, detail::CellStore& store) {
                 store.add(value.cell.row, value.cell.column, value.error ? ReadKind::Error : ReadKind::Boolean,
                           value.value);
             }
-            pendingString.reset();
+            stringPending = false;
             break;
         }
         case record::kFormula: {
             FormulaCell formula = decodeFormula(r.data);
-            pendingString.reset();
+            stringPending = false;
             std::uint32_t row = formula.cell.row;
             std::uint16_t column = formula.cell.column;
             switch (formula.result) {
@@ -194,6 +197,7 @@ void readStream(std::string_view stream, detail::CellStore& store) {
                 break;
             case FormulaCell::Result::Text:
                 pendingString = formula.cell;
+                stringPending = true;
                 break;
             case FormulaCell::Result::Boolean:
                 if (inSheet(column)) {
@@ -211,17 +215,17 @@ void readStream(std::string_view stream, detail::CellStore& store) {
             break;
         }
         case record::kString: {
-            if (!pendingString) {
+            if (!stringPending) {
                 break;
             }
             text.clear();
             decodeStringRecord(biff8 ? records.withContinues(r.data) : std::vector<std::string_view>{r.data}, encoding,
                                text);
-            if (inSheet(pendingString->column)) {
-                store.addText(pendingString->row, pendingString->column, std::move(text));
+            if (inSheet(pendingString.column)) {
+                store.addText(pendingString.row, pendingString.column, std::move(text));
                 text = std::string();
             }
-            pendingString.reset();
+            stringPending = false;
             break;
         }
         default:

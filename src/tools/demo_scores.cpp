@@ -35,9 +35,10 @@ private:
 
 constexpr std::array<const char*, 24> kSurnames{"王", "李", "张", "刘", "陈", "杨", "赵", "黄", "周", "吴", "徐", "孙",
                                                 "胡", "朱", "高", "林", "何", "郭", "马", "罗", "梁", "宋", "郑", "谢"};
-constexpr std::array<const char*, 30> kGivenNames{
-    "子涵", "欣怡", "梓轩", "雨萱", "浩然", "诗涵", "宇航", "佳怡", "俊杰", "思彤", "博文", "一诺", "天佑", "若曦", "明轩",
-    "晨曦", "嘉懿", "紫涵", "志远", "可馨", "文博", "梦瑶", "皓轩", "雅琪", "泽宇", "语嫣", "睿哲", "静怡", "昊天", "安琪"};
+constexpr std::array<const char*, 30> kGivenNames{"子涵", "欣怡", "梓轩", "雨萱", "浩然", "诗涵", "宇航", "佳怡",
+                                                  "俊杰", "思彤", "博文", "一诺", "天佑", "若曦", "明轩", "晨曦",
+                                                  "嘉懿", "紫涵", "志远", "可馨", "文博", "梦瑶", "皓轩", "雅琪",
+                                                  "泽宇", "语嫣", "睿哲", "静怡", "昊天", "安琪"};
 
 struct Subject {
     const char* name;
@@ -86,7 +87,8 @@ int main(int argc, char** argv) {
                                   kGivenNames[random.next() % kGivenNames.size()]);
                 for (std::size_t j = 0; j < kSubjects.size(); ++j) {
                     const Subject& subject = kSubjects[j];
-                    sheet.putNumber(row, static_cast<int>(j) + 3, random.score(subject.mean, subject.spread, subject.limit));
+                    sheet.putNumber(row, static_cast<int>(j) + 3,
+                                    random.score(subject.mean, subject.spread, subject.limit));
                 }
             }
         }

@@ -80,10 +80,12 @@ public:
 };
 
 // Each report in its two steps, as the export frame makes it: the figures, then the sheet.
-reports::ClassEvalArray writeClassReport(scores::GradeDataSet& data, const reports::ParticipationRule& rule, const std::string& title,
-                                spreadsheet::Sheet& sheet, common::Progress& progress);
+reports::ClassEvalArray writeClassReport(scores::GradeDataSet& data, const reports::ParticipationRule& rule,
+                                         const std::string& title, spreadsheet::Sheet& sheet,
+                                         common::Progress& progress);
 reports::TeacherEvaluation writeTeacherReport(scores::GradeDataSet& data, const reports::ParticipationRule& rule,
-                                     const std::string& title, spreadsheet::Sheet& sheet, common::Progress& progress);
+                                              const std::string& title, spreadsheet::Sheet& sheet,
+                                              common::Progress& progress);
 // Returns the last row of the grid.
 int writeStudentReport(scores::GradeDataSet& data, const reports::SelectedClass& selected, const std::string& title,
                        spreadsheet::Sheet& sheet, common::Progress& progress);
