@@ -190,6 +190,36 @@ protected:
         return s;
     }
 
+    // An edit of the tests where the database fails: the operation in `mode` after selecting item
+    // `select` (-1: nothing to select).
+    struct FailingEdit {
+        const char* name;
+        Level mode;
+        int select;
+        const char* operation; // "add", "save" or "delete"
+    };
+    // A fresh catalogue, the item selected, the boxes filled and the deletion question answered yes.
+    void prepare(const FailingEdit& edit) {
+        build();
+        if (edit.select >= 0) {
+            view.selectItem(edit.mode, edit.select);
+        }
+        type({"n9", "名称", "5"});
+        view.answers = {true};
+    }
+    // Runs the edit, which must fail with exactly `expected`.
+    void expectEditFails(const FailingEdit& edit, const std::string& expected) {
+        const std::string operation = edit.operation;
+        try {
+            operation == "add"    ? editor->add(edit.mode)
+            : operation == "save" ? editor->save(edit.mode)
+                                  : editor->remove(edit.mode);
+            ADD_FAILURE() << "no failure";
+        } catch (const common::Failure& failure) {
+            EXPECT_EQ(std::string(failure.what()), expected);
+        }
+    }
+
     // Runs an operation that must be refused with exactly `expected` and change nothing.
     template <typename Operation> void expectRefused(Operation operation, const std::vector<std::string>& expected) {
         const Snapshot before = snapshot();
@@ -612,43 +642,25 @@ TEST_F(Editor, DeletingTheOnlyItemLeavesTheListEmptyWithoutSelection) {
 }
 
 TEST_F(Editor, DatabaseRefusingWritesLeavesTablesAndListsInStep) {
-    const struct {
-        const char* name;
-        Level mode;
-        int select; // -1: nothing to select
-        const char* operation;
-    } cases[] = {
+    const FailingEdit edits[] = {
         {"add school", Level::School, -1, "add"},    {"add subject", Level::Subject, -1, "add"},
         {"save grade", Level::Grade, 1, "save"},     {"delete subject", Level::Subject, 1, "delete"},
         {"delete class", Level::Class, 1, "delete"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        build();
-        if (c.select >= 0) {
-            view.selectItem(c.mode, c.select);
-        }
-        type({"n9", "名称", "5"});
-        view.answers = {true};
+    for (const FailingEdit& edit : edits) {
+        SCOPED_TRACE(edit.name);
+        prepare(edit);
         dm->connection().exec("PRAGMA query_only = ON");
         const Snapshot before = snapshot();
-        const std::string operation = c.operation;
-        try {
-            operation == "add"    ? editor->add(c.mode)
-            : operation == "save" ? editor->save(c.mode)
-                                  : editor->remove(c.mode);
-            ADD_FAILURE() << "no failure";
-        } catch (const common::Failure& failure) {
-            EXPECT_EQ(std::string(failure.what()), messages::catalogueOperationFailed(messages::kDatabaseReadOnly));
-        }
+        expectEditFails(edit, messages::catalogueOperationFailed(messages::kDatabaseReadOnly));
         Snapshot after = snapshot();
         EXPECT_EQ(after.lists, before.lists);
         EXPECT_EQ(after.rows, before.rows);
         // The table still stands for the list: a fresh fill gives the same items.
         dm->connection().exec("PRAGMA query_only = OFF");
-        const auto items = view.lists[at(c.mode)];
-        editor->fillList(c.mode);
-        EXPECT_EQ(view.lists[at(c.mode)], items);
+        const auto items = view.lists[at(edit.mode)];
+        editor->fillList(edit.mode);
+        EXPECT_EQ(view.lists[at(edit.mode)], items);
     }
 }
 
@@ -684,42 +696,24 @@ TEST_F(LockedCatalogue, AnotherProgramsWriteLockFailsThePostAndNothingIsListed) 
 }
 
 TEST_F(LockedCatalogue, EditsSayTheFileIsInUseAndChangeNothing) {
-    const struct {
-        const char* name;
-        Level mode;
-        int select; // -1: nothing to select
-        const char* operation;
-    } cases[] = {
+    const FailingEdit edits[] = {
         {"add school", Level::School, -1, "add"},        {"save grade", Level::Grade, 1, "save"},
         {"save subject", Level::Subject, 0, "save"},     {"delete class", Level::Class, 1, "delete"},
         {"delete subject", Level::Subject, 1, "delete"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        build();
-        if (c.select >= 0) {
-            view.selectItem(c.mode, c.select);
-        }
-        type({"n9", "名称", "5"});
-        view.answers = {true};
+    for (const FailingEdit& edit : edits) {
+        SCOPED_TRACE(edit.name);
+        prepare(edit);
         const Snapshot before = snapshot();
         lock("BEGIN EXCLUSIVE; UPDATE XXTable SET XXMC = XXMC || '*'");
-        const std::string operation = c.operation;
-        try {
-            operation == "add"    ? editor->add(c.mode)
-            : operation == "save" ? editor->save(c.mode)
-                                  : editor->remove(c.mode);
-            ADD_FAILURE() << "no failure";
-        } catch (const common::Failure& failure) {
-            EXPECT_EQ(std::string(failure.what()), messages::catalogueInUse(dir->file("Data.mdb")));
-        }
+        expectEditFails(edit, messages::catalogueInUse(dir->file("Data.mdb")));
         EXPECT_EQ(view.lists, before.lists);
         EXPECT_EQ(view.selection, before.selection);
         unlock();
         EXPECT_TRUE(snapshot() == before) << "nothing stored, nothing shown differently";
         // The table still stands for the list: a fresh fill gives the same items.
-        editor->fillList(c.mode);
-        EXPECT_EQ(view.lists[at(c.mode)], before.lists[at(c.mode)]);
+        editor->fillList(edit.mode);
+        EXPECT_EQ(view.lists[at(edit.mode)], before.lists[at(edit.mode)]);
     }
 }
 
