@@ -24,6 +24,8 @@
 #include <QScreen>
 #include <QStyle>
 
+#include <algorithm>
+
 namespace app {
 
 using catalogue::Level;
@@ -50,6 +52,15 @@ const ModeLook& modeLook(Level mode) {
     };
     return looks[static_cast<int>(mode)];
 }
+
+// The class and subject lists are wider than in the program's first layout, so that all their column
+// titles and values can be read while a vertical scroll bar is shown; the window, the rows below the
+// lists and the controls centred in them widen or move with them.
+constexpr int kClassListExtra = 32;
+constexpr int kSubjectListExtra = 40;
+constexpr int kExtra = kClassListExtra + kSubjectListExtra;
+// The percentage box takes eight digits.
+constexpr int kPercentageBoxWidth = 72;
 
 template <typename Widget> Widget* place(Widget* widget, const char* name, int left, int top, int width, int height) {
     widget->setObjectName(QString::fromLatin1(name));
@@ -86,7 +97,7 @@ TMainForm::TMainForm(Dialogs& dialogs, QWidget* parent)
       m_dialogs(dialogs) {
     setObjectName(QStringLiteral("MainForm"));
     setFont(about::windowFont());
-    setFixedSize(783, 504);
+    setFixedSize(783 + kExtra, 504);
     setWindowIcon(QIcon(about::programIcon(32)));
     // Group boxes carry their caption in the frame's top line, half a text line down, which is where
     // the positions of their controls expect the frame.
@@ -110,7 +121,7 @@ TMainForm::~TMainForm() = default;
 
 // The controls are made in tab order: the focus moves through them in the order they are created.
 void TMainForm::buildControls() {
-    m_panel1 = place(new QFrame(this), "Panel1", 0, 0, 783, 469);
+    m_panel1 = place(new QFrame(this), "Panel1", 0, 0, 783 + kExtra, 469);
     m_panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
     m_image1 = place(new QLabel(m_panel1), "Image1", 7, 9, 101, 452);
     m_image1->setScaledContents(true);
@@ -130,22 +141,23 @@ void TMainForm::buildControls() {
                   {{messages::kNumberColumn, 36}, {messages::kCodeColumn, 36}, {messages::kGradeNameColumn, 60}},
                   listPicture(Level::Grade), m_groupBox02),
               "ListView2", 6, 14, 136, 193);
-    m_groupBox03 = groupBox(m_panel1, "GroupBox03", messages::kClassList, 404, 3, 189, 215);
+    m_groupBox03 = groupBox(m_panel1, "GroupBox03", messages::kClassList, 404, 3, 189 + kClassListExtra, 215);
     m_listView3 = place(new CatalogueList({{messages::kNumberColumn, 36},
                                            {messages::kCodeColumn, 36},
                                            {messages::kClassNameColumn, 60},
                                            {messages::kParticipationColumn, 60}},
                                           listPicture(Level::Class), m_groupBox03),
-                        "ListView3", 6, 14, 178, 193);
-    m_groupBox04 = groupBox(m_panel1, "GroupBox04", messages::kSubjectList, 591, 3, 186, 215);
+                        "ListView3", 6, 14, 178 + kClassListExtra, 193);
+    m_groupBox04 = groupBox(m_panel1, "GroupBox04", messages::kSubjectList, 591 + kClassListExtra, 3,
+                            186 + kSubjectListExtra, 215);
     m_listView4 = place(new CatalogueList({{messages::kNumberColumn, 36},
                                            {messages::kSubjectNameColumn, 60},
                                            {messages::kTeacherColumn, 60},
                                            {messages::kFullMarksColumn, 40}},
                                           listPicture(Level::Subject), m_groupBox04),
-                        "ListView4", 6, 14, 175, 193);
+                        "ListView4", 6, 14, 175 + kSubjectListExtra, 193);
 
-    m_groupBox11 = groupBox(m_panel1, "GroupBox11", messages::kSchoolEntry, 114, 219, 663, 40);
+    m_groupBox11 = groupBox(m_panel1, "GroupBox11", messages::kSchoolEntry, 114, 219, 663 + kExtra, 40);
     m_label11 = label(m_groupBox11, "Label11", messages::kCodeLabel, 20, 16, 60, 12);
     m_edit11 = edit(m_groupBox11, "Edit11", "", 78, 12, 123, 20);
     m_label12 = label(m_groupBox11, "Label12", messages::kSchoolNameLabel, 212, 16, 60, 12);
@@ -155,19 +167,19 @@ void TMainForm::buildControls() {
     m_label13->hide();
     m_edit13->hide();
 
-    m_groupBox21 = groupBox(m_panel1, "GroupBox21", nullptr, 114, 259, 663, 46);
-    m_addBtn = button(m_groupBox21, "AddBtn", messages::kAddButton, addPicture(), 133, 13, 84, 25);
-    m_modiBtn = button(m_groupBox21, "ModiBtn", messages::kModifyButton, modifyPicture(), 237, 13, 84, 25);
-    m_saveBtn = button(m_groupBox21, "SaveBtn", messages::kSaveButton, savePicture(), 341, 13, 84, 25);
-    m_deleBtn = button(m_groupBox21, "DeleBtn", messages::kDeleteButton, deletePicture(), 446, 13, 84, 25);
+    m_groupBox21 = groupBox(m_panel1, "GroupBox21", nullptr, 114, 259, 663 + kExtra, 46);
+    m_addBtn = button(m_groupBox21, "AddBtn", messages::kAddButton, addPicture(), 133 + kExtra / 2, 13, 84, 25);
+    m_modiBtn = button(m_groupBox21, "ModiBtn", messages::kModifyButton, modifyPicture(), 237 + kExtra / 2, 13, 84, 25);
+    m_saveBtn = button(m_groupBox21, "SaveBtn", messages::kSaveButton, savePicture(), 341 + kExtra / 2, 13, 84, 25);
+    m_deleBtn = button(m_groupBox21, "DeleBtn", messages::kDeleteButton, deletePicture(), 446 + kExtra / 2, 13, 84, 25);
 
-    m_groupBox31 = groupBox(m_panel1, "GroupBox31", messages::kParticipationGroup, 114, 307, 663, 87);
+    m_groupBox31 = groupBox(m_panel1, "GroupBox31", messages::kParticipationGroup, 114, 307, 663 + kExtra, 87);
     m_radioButton1 = place(new SentenceRadioButton(toQString(messages::kShareOfExamineesRadio), m_groupBox31),
                            "RadioButton1", 19, 21, 126, 17);
     m_radioButton1->setChecked(true);
-    m_edit21 = edit(m_groupBox31, "Edit21", "100", 98, 19, 33, 20);
+    m_edit21 = edit(m_groupBox31, "Edit21", "100", 98, 19, kPercentageBoxWidth, 20);
     m_radioButton2 = place(new QRadioButton(toQString(messages::kCountPerClassRadio), m_groupBox31), "RadioButton2",
-                           171, 21, 126, 17);
+                           190, 21, 126, 17);
     m_radioButton3 = place(new SentenceRadioButton(toQString(messages::kThresholdRadio), m_groupBox31), "RadioButton3",
                            19, 53, 494, 17);
     m_edit31 = edit(m_groupBox31, "Edit31", "60", 98, 51, 33, 20);
@@ -177,18 +189,18 @@ void TMainForm::buildControls() {
     m_radioButton1->setBlanks({m_edit21});
     m_radioButton3->setBlanks({m_edit31, m_edit32, m_edit33, m_edit34});
 
-    m_groupBox41 = groupBox(m_panel1, "GroupBox41", nullptr, 114, 395, 663, 46);
-    m_iDataBtn = button(m_groupBox41, "IDataBtn", messages::kImportButton, QIcon(), 113, 13, 94, 25);
-    m_exsBtn = button(m_groupBox41, "EXSBtn", messages::kStudentReportButton, QIcon(), 227, 13, 94, 25);
-    m_ebjBtn = button(m_groupBox41, "EBJBtn", messages::kClassReportButton, QIcon(), 341, 13, 94, 25);
-    m_ejsBtn = button(m_groupBox41, "EJSBtn", messages::kTeacherReportButton, QIcon(), 456, 13, 94, 25);
-    m_progressBar1 = place(new QProgressBar(m_panel1), "ProgressBar1", 114, 445, 663, 16);
+    m_groupBox41 = groupBox(m_panel1, "GroupBox41", nullptr, 114, 395, 663 + kExtra, 46);
+    m_iDataBtn = button(m_groupBox41, "IDataBtn", messages::kImportButton, QIcon(), 113 + kExtra / 2, 13, 94, 25);
+    m_exsBtn = button(m_groupBox41, "EXSBtn", messages::kStudentReportButton, QIcon(), 227 + kExtra / 2, 13, 94, 25);
+    m_ebjBtn = button(m_groupBox41, "EBJBtn", messages::kClassReportButton, QIcon(), 341 + kExtra / 2, 13, 94, 25);
+    m_ejsBtn = button(m_groupBox41, "EJSBtn", messages::kTeacherReportButton, QIcon(), 456 + kExtra / 2, 13, 94, 25);
+    m_progressBar1 = place(new QProgressBar(m_panel1), "ProgressBar1", 114, 445, 663 + kExtra, 16);
     m_progressBar1->setRange(0, 100);
     m_progressBar1->setTextVisible(false);
 
-    m_aboutBtn = button(this, "AboutBtn", messages::kAboutButton, aboutPicture(), 306, 475, 75, 25);
+    m_aboutBtn = button(this, "AboutBtn", messages::kAboutButton, aboutPicture(), 306 + kExtra / 2, 475, 75, 25);
     m_closeBtn = button(this, "CloseBtn", messages::kCloseButton, style()->standardIcon(QStyle::SP_DialogCloseButton),
-                        402, 475, 75, 25);
+                        402 + kExtra / 2, 475, 75, 25);
 }
 
 void TMainForm::connectHandlers() {
@@ -305,7 +317,9 @@ void TMainForm::FormShow() {
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->geometry();
         const QSize size = frameGeometry().size();
-        move(area.left() + (area.width() - size.width()) / 2, area.top() + (area.height() - size.height()) / 2);
+        // Centred; on a screen too small for it, at the top left, so that its caption can be reached.
+        move(area.left() + std::max(0, (area.width() - size.width()) / 2),
+             area.top() + std::max(0, (area.height() - size.height()) / 2));
     }
     m_edit11->clear();
     m_edit12->clear();

@@ -18,9 +18,13 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace app {
 namespace {
@@ -170,7 +174,7 @@ TEST_F(Window, EveryControlSitsInItsPlaceWithItsText) {
     start(Catalogue::Empty);
     EXPECT_EQ(form().windowTitle().toStdString(), messages::mainWindowCaption());
     EXPECT_EQ(form().windowTitle(), QStringLiteral("睿衡达成绩评估系统V2.0-[睿衡达项目组]"));
-    EXPECT_EQ(form().size(), QSize(783, 504));
+    EXPECT_EQ(form().size(), QSize(855, 504));
     EXPECT_EQ(form().minimumSize(), form().maximumSize());
     EXPECT_TRUE(form().windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
     EXPECT_FALSE(form().windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
@@ -178,44 +182,44 @@ TEST_F(Window, EveryControlSitsInItsPlaceWithItsText) {
     EXPECT_EQ(form().font().families().value(0), QStringLiteral("宋体"));
 
     const Placed table[] = {
-        {"Panel1", "MainForm", {0, 0, 783, 469}, nullptr},
+        {"Panel1", "MainForm", {0, 0, 855, 469}, nullptr},
         {"Image1", "Panel1", {7, 9, 101, 452}, nullptr},
         {"Bevel1", "Panel1", {7, 8, 101, 453}, nullptr},
         {"GroupBox01", "Panel1", {114, 3, 147, 215}, "学校列表"},
         {"ListView1", "GroupBox01", {6, 14, 136, 193}, nullptr},
         {"GroupBox02", "Panel1", {259, 3, 147, 215}, "年级列表"},
         {"ListView2", "GroupBox02", {6, 14, 136, 193}, nullptr},
-        {"GroupBox03", "Panel1", {404, 3, 189, 215}, "班级列表"},
-        {"ListView3", "GroupBox03", {6, 14, 178, 193}, nullptr},
-        {"GroupBox04", "Panel1", {591, 3, 186, 215}, "科目列表"},
-        {"ListView4", "GroupBox04", {6, 14, 175, 193}, nullptr},
-        {"GroupBox11", "Panel1", {114, 219, 663, 40}, "学校录入"},
+        {"GroupBox03", "Panel1", {404, 3, 221, 215}, "班级列表"},
+        {"ListView3", "GroupBox03", {6, 14, 210, 193}, nullptr},
+        {"GroupBox04", "Panel1", {623, 3, 226, 215}, "科目列表"},
+        {"ListView4", "GroupBox04", {6, 14, 215, 193}, nullptr},
+        {"GroupBox11", "Panel1", {114, 219, 735, 40}, "学校录入"},
         {"Label11", "GroupBox11", {20, 16, 60, 12}, "编    号："},
         {"Edit11", "GroupBox11", {78, 12, 123, 20}, ""},
         {"Label12", "GroupBox11", {212, 16, 60, 12}, "学校名称："},
         {"Edit12", "GroupBox11", {270, 12, 91, 20}, ""},
         {"Label13", "GroupBox11", {372, 16, 60, 12}, "参评人数："},
         {"Edit13", "GroupBox11", {430, 12, 91, 20}, ""},
-        {"GroupBox21", "Panel1", {114, 259, 663, 46}, ""},
-        {"AddBtn", "GroupBox21", {133, 13, 84, 25}, "增加"},
-        {"ModiBtn", "GroupBox21", {237, 13, 84, 25}, "修改"},
-        {"SaveBtn", "GroupBox21", {341, 13, 84, 25}, "保存"},
-        {"DeleBtn", "GroupBox21", {446, 13, 84, 25}, "删除"},
-        {"GroupBox31", "Panel1", {114, 307, 663, 87}, "参评人数定义"},
-        {"RadioButton1", "GroupBox31", {19, 21, 126, 17}, "参考人数*       %"},
-        {"RadioButton2", "GroupBox31", {171, 21, 126, 17}, "参评人数指定到班"},
+        {"GroupBox21", "Panel1", {114, 259, 735, 46}, ""},
+        {"AddBtn", "GroupBox21", {169, 13, 84, 25}, "增加"},
+        {"ModiBtn", "GroupBox21", {273, 13, 84, 25}, "修改"},
+        {"SaveBtn", "GroupBox21", {377, 13, 84, 25}, "保存"},
+        {"DeleBtn", "GroupBox21", {482, 13, 84, 25}, "删除"},
+        {"GroupBox31", "Panel1", {114, 307, 735, 87}, "参评人数定义"},
+        {"RadioButton1", "GroupBox31", {19, 21, 161, 17}, "参考人数*       %"},
+        {"RadioButton2", "GroupBox31", {190, 21, 126, 17}, "参评人数指定到班"},
         {"RadioButton3",
          "GroupBox31",
          {19, 53, 494, 17},
          "参考人数>=      ，参评人数=      ；参考人数<      ，参评人数=参考人数*       %"},
-        {"GroupBox41", "Panel1", {114, 395, 663, 46}, ""},
-        {"IDataBtn", "GroupBox41", {113, 13, 94, 25}, "导入年级数据"},
-        {"EXSBtn", "GroupBox41", {227, 13, 94, 25}, "导出学生成绩表"},
-        {"EBJBtn", "GroupBox41", {341, 13, 94, 25}, "导出班级评估表"},
-        {"EJSBtn", "GroupBox41", {456, 13, 94, 25}, "导出教师评估表"},
-        {"ProgressBar1", "Panel1", {114, 445, 663, 16}, nullptr},
-        {"AboutBtn", "MainForm", {306, 475, 75, 25}, "关于(&A)"},
-        {"CloseBtn", "MainForm", {402, 475, 75, 25}, "退出(&C)"},
+        {"GroupBox41", "Panel1", {114, 395, 735, 46}, ""},
+        {"IDataBtn", "GroupBox41", {149, 13, 94, 25}, "导入年级数据"},
+        {"EXSBtn", "GroupBox41", {263, 13, 94, 25}, "导出学生成绩表"},
+        {"EBJBtn", "GroupBox41", {377, 13, 94, 25}, "导出班级评估表"},
+        {"EJSBtn", "GroupBox41", {492, 13, 94, 25}, "导出教师评估表"},
+        {"ProgressBar1", "Panel1", {114, 445, 735, 16}, nullptr},
+        {"AboutBtn", "MainForm", {342, 475, 75, 25}, "关于(&A)"},
+        {"CloseBtn", "MainForm", {438, 475, 75, 25}, "退出(&C)"},
     };
     for (const Placed& row : table) {
         SCOPED_TRACE(row.name);
@@ -252,7 +256,7 @@ TEST_F(Window, ParticipationBoxesFillTheGapsOfTheirSentences) {
         std::vector<std::pair<const char*, const char*>> blanks; // name, start text
         QRect place;                                             // of the first box
     } sentences[] = {
-        {"RadioButton1", {{"Edit21", "100"}}, {98, 19, 33, 20}},
+        {"RadioButton1", {{"Edit21", "100"}}, {98, 19, 72, 20}},
         {"RadioButton3", {{"Edit31", "60"}, {"Edit32", "60"}, {"Edit33", "60"}, {"Edit34", "90"}}, {98, 51, 33, 20}},
     };
     for (const auto& sentence : sentences) {
@@ -310,6 +314,29 @@ TEST_F(Window, ListsAreReportsWithTheirColumns) {
     }
 }
 
+TEST_F(Window, EveryColumnTitleAndValueCanBeReadWithAScrollBarShown) {
+    start(Catalogue::Empty);
+    for (int number = 1; number <= 4; ++number) {
+        SCOPED_TRACE(number);
+        CatalogueList* list = listView(number);
+        const QFontMetrics metrics = list->horizontalHeader()->fontMetrics();
+        int total = 0;
+        for (int column = 0; column < list->columnCount(); ++column) {
+            // The title and a margin on each side; the first column also holds the picture.
+            const int needed = metrics.horizontalAdvance(list->horizontalHeaderItem(column)->text()) + 8;
+            EXPECT_LE(needed, list->columnWidth(column)) << list->horizontalHeaderItem(column)->text().toStdString();
+            total += list->columnWidth(column);
+        }
+        // The class and subject lists often hold more rows than they show; school and grade lists seldom.
+        const int scrollBar = number >= 3 ? list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list) : 0;
+        EXPECT_LE(total + scrollBar + 2 * list->frameWidth(), list->width()) << "no column hidden to the right";
+    }
+    QLineEdit* percentage = editBox("Edit21");
+    EXPECT_LE(percentage->fontMetrics().horizontalAdvance(QStringLiteral("99999999")) + 8,
+              percentage->contentsRect().width())
+        << "eight digits in the percentage box";
+}
+
 TEST_F(Window, TabOrderFollowsTheLayout) {
     start(Catalogue::Empty);
     const std::vector<std::string> expected{
@@ -351,7 +378,7 @@ TEST_F(Window, StartsWithTheSchoolsListedAndNothingSelected) {
     EXPECT_EQ(focusName(), "ListView1");
     EXPECT_TRUE(dialogs.shown.empty());
     const QRect screen = form().screen()->geometry();
-    EXPECT_EQ(form().frameGeometry().left(), (screen.width() - form().frameGeometry().width()) / 2);
+    EXPECT_EQ(form().frameGeometry().left(), std::max(0, (screen.width() - form().frameGeometry().width()) / 2));
 }
 
 TEST_F(Window, SelectionCascadesToTheRight) {
