@@ -2,17 +2,43 @@
 
 #include "biff_records.h"
 
+#ifdef _WIN32
+#include <vector>
+#include <windows.h>
+#else
 #include <cerrno>
 #include <iconv.h>
+#endif
 
 namespace spreadsheet {
 
 namespace {
 
+#ifdef _WIN32
+// The Windows code page that decodes the workbook's: the CODEPAGE number itself, except for the
+// few numbers Excel gives its own meaning (the same ones iconvName maps).
+unsigned windowsCodePage(int codePage) {
+    switch (codePage) {
+    case 367:
+        return 20127; // US-ASCII
+    case 32768:
+        return 10000; // Mac Roman
+    case 32769:
+        return 1252;
+    default:
+        break;
+    }
+    if (codePage > 0 && codePage != 1200 && IsValidCodePage(static_cast<UINT>(codePage))) {
+        return static_cast<unsigned>(codePage);
+    }
+    return 1252;
+}
+#else
 iconv_t toIconv(void* converter) {
     return static_cast<iconv_t>(converter);
 }
 const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
+#endif
 
 } // namespace
 
@@ -93,6 +119,13 @@ const char* CodePageDecoder::iconvName(int codePage) {
     }
 }
 
+#ifdef _WIN32
+CodePageDecoder::CodePageDecoder(int codePage) : m_windowsCodePage(windowsCodePage(codePage)) {
+    m_utf16 = codePage == 1200;
+}
+
+CodePageDecoder::~CodePageDecoder() = default;
+#else
 CodePageDecoder::CodePageDecoder(int codePage) {
     iconv_t converter = iconv_open("UTF-8", iconvName(codePage));
     if (converter == kNoConverter) {
@@ -109,6 +142,7 @@ CodePageDecoder::~CodePageDecoder() {
         iconv_close(toIconv(m_converter));
     }
 }
+#endif
 
 void CodePageDecoder::decode(std::string_view bytes, std::string& out) {
     // Most text of a score workbook is ASCII (exam numbers, digits): no conversion needed. In a
@@ -132,6 +166,32 @@ void CodePageDecoder::decode(std::string_view bytes, std::string& out) {
         }
         return;
     }
+#ifdef _WIN32
+    if (m_utf16) {
+        // UTF-16LE bytes need no conversion, only their UTF-8 form.
+        std::u16string units(bytes.size() / 2, u'\0');
+        for (std::size_t i = 0; i < units.size(); ++i) {
+            units[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) |
+                                             (static_cast<unsigned char>(bytes[2 * i + 1]) << 8));
+        }
+        biff::appendUtf16AsUtf8(out, units.data(), units.size());
+        return;
+    }
+    // Without MB_ERR_INVALID_CHARS, Windows puts the code page's default character in place of a
+    // byte sequence it does not define. A string of n bytes gives at most n UTF-16 units.
+    std::vector<wchar_t> wide(bytes.size());
+    int count = MultiByteToWideChar(m_windowsCodePage, 0, bytes.data(), static_cast<int>(bytes.size()), wide.data(),
+                                    static_cast<int>(wide.size()));
+    if (count <= 0) {
+        for (char c : bytes) {
+            biff::appendUtf8(out, static_cast<unsigned char>(c) < 0x80 ? static_cast<char32_t>(c) : 0xFFFD);
+        }
+        return;
+    }
+    static_assert(sizeof(wchar_t) == sizeof(char16_t));
+    std::u16string units(wide.begin(), wide.begin() + count);
+    biff::appendUtf16AsUtf8(out, units.data(), units.size());
+#else
     if (m_converter == nullptr) {
         for (char c : bytes) {
             biff::appendUtf8(out, static_cast<unsigned char>(c) < 0x80 ? static_cast<char32_t>(c) : 0xFFFD);
@@ -159,6 +219,7 @@ void CodePageDecoder::decode(std::string_view bytes, std::string& out) {
             iconv(converter, nullptr, nullptr, nullptr, nullptr);
         }
     }
+#endif
 }
 
 } // namespace spreadsheet

@@ -4,7 +4,7 @@
 #include <string_view>
 
 // 8-bit text of BIFF5/7 workbooks, in the code page of the workbook's CODEPAGE record, converted
-// to UTF-8 with iconv.
+// to UTF-8 with iconv, or on Windows with MultiByteToWideChar.
 namespace spreadsheet {
 
 class CodePageDecoder {
@@ -24,12 +24,13 @@ public:
         return out;
     }
 
-    // The iconv name of a Windows code page number ("GBK" for 936, "UTF-16LE" for 1200, ...).
+    // The iconv name (used outside Windows) of a Windows code page number ("GBK" for 936, "UTF-16LE" for 1200, ...).
     static const char* iconvName(int codePage);
 
 private:
-    void* m_converter = nullptr; // iconv_t, or null when only ASCII can be decoded
-    bool m_utf16 = false;        // the workbook claims code page 1200
+    void* m_converter = nullptr;       // iconv_t, or null when only ASCII can be decoded (not on Windows)
+    unsigned m_windowsCodePage = 1252; // the code page MultiByteToWideChar decodes (Windows only)
+    bool m_utf16 = false;              // the workbook claims code page 1200
 };
 
 } // namespace spreadsheet

@@ -3,296 +3,437 @@
 #include "biff_records.h"
 #include "common/text.h"
 
-#include <gsf/gsf-infile-msole.h>
-#include <gsf/gsf-infile.h>
-#include <gsf/gsf-input-memory.h>
-#include <gsf/gsf-outfile-msole.h>
-#include <gsf/gsf-outfile.h>
-#include <gsf/gsf-output-memory.h>
-#include <gsf/gsf-utils.h>
-
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <limits>
-#include <memory>
-#include <mutex>
 #include <optional>
-#include <stdexcept>
 #include <vector>
 
 namespace spreadsheet::ole {
 
 namespace {
 
-void ignoreMessage(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
-
-void initialiseGsf() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        gsf_init();
-        // libgsf reports damaged compound files on standard error besides returning its error;
-        // the reader's refusal says it to the user instead.
-        for (const char* domain : {"libgsf", "libgsf:msole", "libgsf:utils"}) {
-            g_log_set_handler(domain, static_cast<GLogLevelFlags>(G_LOG_LEVEL_MASK), ignoreMessage, nullptr);
-        }
-    });
-}
-
-struct ObjectUnref {
-    void operator()(void* object) const {
-        if (object != nullptr) {
-            g_object_unref(object);
-        }
-    }
-};
-template <typename T> using GObjectPtr = std::unique_ptr<T, ObjectUnref>;
-
-struct ErrorFree {
-    void operator()(GError* error) const { g_error_free(error); }
-};
-
-// Compound files smaller than this threshold keep their streams in the mini stream; workbook
-// streams are padded up to it so that every reader finds the workbook in regular sectors, where
-// Excel itself always has it.
+constexpr std::size_t kHeaderSize = 512;
+constexpr std::size_t kEntrySize = 128;
+constexpr std::size_t kHeaderDifatEntries = 109;
+constexpr std::size_t kMiniSectorSize = 64;
+// Streams smaller than this live in the mini stream; workbook streams are padded up to it when
+// written so that every reader finds the workbook in regular sectors, where Excel itself has it.
 constexpr std::size_t kMiniStreamCutoff = 4096;
+
+constexpr std::uint32_t kDifatSector = 0xFFFFFFFC;
+constexpr std::uint32_t kFatSector = 0xFFFFFFFD;
+constexpr std::uint32_t kEndOfChain = 0xFFFFFFFE;
+constexpr std::uint32_t kFreeSector = 0xFFFFFFFF;
+constexpr std::uint32_t kNoEntry = 0xFFFFFFFF;
+
+constexpr unsigned kStreamEntry = 2;
+constexpr unsigned kRootEntry = 5;
+
+constexpr unsigned char kSignature[] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
 
 bool isWorkbookName(std::string_view name, bool bookToo) {
     return common::equalsIgnoringCase(name, "Workbook") || (bookToo && common::equalsIgnoringCase(name, "Book"));
 }
 
-// The compound file's own directory, read from the bytes. libgsf leaves out a stream whose size is
-// larger than the file, together with the entries below it in the directory's tree, so a workbook
-// stream of such a size looks absent; this finds it. Every read is bounded by the file, and every
-// chain and tree walk by the number of sectors or entries, so damaged structures end the search.
-class RawDirectory {
+unsigned byteAt(std::string_view bytes, std::size_t at) {
+    return static_cast<unsigned char>(bytes[at]);
+}
+unsigned u16(std::string_view bytes, std::size_t at) {
+    return byteAt(bytes, at) | (byteAt(bytes, at + 1) << 8);
+}
+std::uint32_t u32(std::string_view bytes, std::size_t at) {
+    return static_cast<std::uint32_t>(u16(bytes, at)) | (static_cast<std::uint32_t>(u16(bytes, at + 2)) << 16);
+}
+
+// A structure of the compound file that cannot be followed: ends the read as Broken.
+struct Damaged {};
+
+// The compound file's header, FAT and directory, read from the bytes. Every read is bounded by
+// the file and every chain by its number of sectors, so damaged structures end in Damaged, never
+// in a read beyond the file, an endless walk or an allocation larger than the file.
+class CompoundFile {
 public:
-    explicit RawDirectory(std::string_view file) : m_file(file) {
-        if (m_file.size() < kHeaderSize) {
-            return;
+    struct Entry {
+        std::string name; // the ASCII name; empty for any other name
+        unsigned type = 0;
+        std::uint32_t start = kEndOfChain;
+        std::uint32_t size = 0;
+    };
+
+    explicit CompoundFile(std::string_view file) : m_file(file) {
+        if (m_file.size() < kHeaderSize || u16(m_file, 28) != 0xFFFE) {
+            throw Damaged();
         }
-        unsigned shift = u16(30);
-        if (shift != 9 && shift != 12) {
-            return;
+        unsigned version = u16(m_file, 26);
+        unsigned shift = u16(m_file, 30);
+        if (!((version == 3 && shift == 9) || (version == 4 && shift == 12)) || u16(m_file, 32) != 6 ||
+            u32(m_file, 56) != kMiniStreamCutoff) {
+            throw Damaged();
         }
         m_sectorSize = std::size_t{1} << shift;
-        std::size_t sectors = m_file.size() / m_sectorSize;
-        std::uint32_t sector = u32(48);
-        for (std::size_t steps = 0; sector < kMaxSector && steps <= sectors; ++steps) {
-            if (!sectorInFile(sector)) {
-                m_directory.clear();
-                return;
-            }
-            m_directory.push_back(sector);
-            sector = fatEntry(sector);
-        }
+        // A last sector cut short still counts: the reads check that the bytes they need are there.
+        m_sectorCount = m_file.size() <= m_sectorSize ? 0 : (m_file.size() - m_sectorSize - 1) / m_sectorSize + 1;
+        readFat();
+        m_directory = chain(u32(m_file, 48));
+        readRoot();
     }
 
-    // The size the directory gives the root storage's workbook stream ("Workbook", or "Book"),
-    // when the directory names one.
-    std::optional<std::uint32_t> workbookSize() const {
+    // The root storage's stream entries (the root's children), each once, in tree order.
+    std::vector<Entry> rootStreams() const {
         std::size_t entries = m_directory.size() * (m_sectorSize / kEntrySize);
-        if (entries == 0) {
-            return std::nullopt;
-        }
         std::vector<bool> seen(entries, false);
-        std::vector<std::uint32_t> pending{field32(0, 76)}; // the root entry's child: the tree of its entries
-        std::optional<std::uint32_t> book;
+        std::vector<Entry> streams;
+        std::vector<std::uint32_t> pending{u32(m_file, entryStart(0) + 76)};
         while (!pending.empty()) {
             std::uint32_t entry = pending.back();
             pending.pop_back();
-            if (entry >= entries || seen[entry]) {
+            if (entry == kNoEntry) {
                 continue;
+            }
+            if (entry >= entries || seen[entry]) {
+                throw Damaged(); // a sibling beyond the directory, or a tree that loops
             }
             seen[entry] = true;
-            pending.push_back(field32(entry, 68)); // left sibling
-            pending.push_back(field32(entry, 72)); // right sibling
-            if (entryByte(entry, 66) != kStreamEntry) {
-                continue;
-            }
-            std::string name = asciiName(entry);
-            if (isWorkbookName(name, false)) {
-                return field32(entry, 120);
-            }
-            if (isWorkbookName(name, true)) {
-                book = field32(entry, 120);
+            std::size_t at = entryStart(entry);
+            pending.push_back(u32(m_file, at + 72)); // right sibling
+            pending.push_back(u32(m_file, at + 68)); // left sibling
+            if (byteAt(m_file, at + 66) == kStreamEntry) {
+                streams.push_back(entryAt(entry));
             }
         }
-        return book;
+        return streams;
+    }
+
+    // The stream's bytes; Damaged when its chain is shorter than its size or leaves the file.
+    std::string read(const Entry& entry) const {
+        std::string stream;
+        stream.reserve(entry.size);
+        if (entry.size < kMiniStreamCutoff) {
+            std::string mini = miniStream();
+            for (std::uint32_t sector :
+                 chain(entry.start, miniFat(), mini.size() / kMiniSectorSize, entry.size, kMiniSectorSize)) {
+                std::size_t count = std::min<std::size_t>(kMiniSectorSize, entry.size - stream.size());
+                stream.append(mini, sector * kMiniSectorSize, count);
+            }
+        } else {
+            appendChain(stream, chain(entry.start, m_fat, m_sectorCount, entry.size, m_sectorSize), entry.size);
+        }
+        return stream;
     }
 
 private:
-    static constexpr std::size_t kHeaderSize = 512;
-    static constexpr std::size_t kEntrySize = 128;
-    static constexpr std::uint32_t kMaxSector = 0xFFFFFFFA; // larger numbers mark chain ends and the like
-    static constexpr unsigned kStreamEntry = 2;
-    static constexpr std::size_t kHeaderFatSectors = 109;
-
-    unsigned byteAt(std::size_t at) const { return static_cast<unsigned char>(m_file[at]); }
-    unsigned u16(std::size_t at) const { return byteAt(at) | (byteAt(at + 1) << 8); }
-    std::uint32_t u32(std::size_t at) const {
-        return static_cast<std::uint32_t>(u16(at)) | (static_cast<std::uint32_t>(u16(at + 2)) << 16);
-    }
-    bool sectorInFile(std::uint32_t sector) const {
-        return (static_cast<std::uint64_t>(sector) + 2) * m_sectorSize <= m_file.size();
-    }
     std::size_t sectorStart(std::uint32_t sector) const {
         return (static_cast<std::size_t>(sector) + 1) * m_sectorSize;
     }
+    // The start of a whole sector of structure (FAT, DIFAT, directory) in the file.
+    std::size_t wholeSector(std::uint32_t sector) const {
+        if (sector >= m_sectorCount || sectorStart(sector) + m_sectorSize > m_file.size()) {
+            throw Damaged();
+        }
+        return sectorStart(sector);
+    }
 
-    // The FAT's entry for `sector`: the next sector of its chain; kMaxSector when unreadable.
-    std::uint32_t fatEntry(std::uint32_t sector) const {
+    void readFat() {
+        std::uint32_t fatSectors = u32(m_file, 44);
+        if (fatSectors > m_sectorCount) {
+            throw Damaged();
+        }
+        std::vector<std::uint32_t> sectors;
+        for (std::size_t i = 0; i < kHeaderDifatEntries && sectors.size() < fatSectors; ++i) {
+            sectors.push_back(u32(m_file, 76 + 4 * i));
+        }
+        // The further FAT sectors are listed in a chain of DIFAT sectors, each ending in the number
+        // of the next.
+        std::uint32_t difat = u32(m_file, 68);
         std::size_t perSector = m_sectorSize / 4;
-        std::size_t index = sector / perSector;
-        std::uint32_t fatSector = kMaxSector;
-        if (index < kHeaderFatSectors) {
-            fatSector = u32(76 + 4 * index);
-        } else {
-            // The further FAT sectors are listed in a chain of DIFAT sectors, each ending in the
-            // number of the next.
-            index -= kHeaderFatSectors;
-            std::uint32_t difat = u32(68);
-            std::size_t steps = 0;
-            while (index >= perSector - 1 && difat < kMaxSector && sectorInFile(difat) &&
-                   steps++ <= m_file.size() / m_sectorSize) {
-                difat = u32(sectorStart(difat) + m_sectorSize - 4);
-                index -= perSector - 1;
+        std::vector<bool> visited(m_sectorCount, false);
+        while (sectors.size() < fatSectors) {
+            std::size_t at = wholeSector(difat);
+            if (visited[difat]) {
+                throw Damaged();
             }
-            if (index >= perSector - 1 || difat >= kMaxSector || !sectorInFile(difat)) {
-                return kMaxSector;
+            visited[difat] = true;
+            for (std::size_t i = 0; i + 1 < perSector && sectors.size() < fatSectors; ++i) {
+                sectors.push_back(u32(m_file, at + 4 * i));
             }
-            fatSector = u32(sectorStart(difat) + 4 * index);
+            difat = u32(m_file, at + m_sectorSize - 4);
         }
-        if (fatSector >= kMaxSector || !sectorInFile(fatSector)) {
-            return kMaxSector;
+        m_fat.reserve(sectors.size() * perSector);
+        for (std::uint32_t sector : sectors) {
+            std::size_t at = wholeSector(sector);
+            for (std::size_t i = 0; i < perSector; ++i) {
+                m_fat.push_back(u32(m_file, at + 4 * i));
+            }
         }
-        return u32(sectorStart(fatSector) + 4 * (sector % perSector));
+    }
+
+    // The sectors of the chain from `start` through `fat` among `limit` sectors: to its end, or as
+    // many as `bytes` bytes take when given. Damaged for a sector beyond `limit`, a chain that
+    // loops, or one that ends before `bytes`.
+    static std::vector<std::uint32_t> chain(std::uint32_t start, const std::vector<std::uint32_t>& fat,
+                                            std::size_t limit, std::optional<std::size_t> bytes,
+                                            std::size_t sectorSize) {
+        std::vector<std::uint32_t> sectors;
+        std::size_t wanted = bytes ? (*bytes + sectorSize - 1) / sectorSize : std::numeric_limits<std::size_t>::max();
+        if (bytes && wanted > limit) {
+            throw Damaged();
+        }
+        std::vector<bool> visited(limit, false);
+        std::uint32_t sector = start;
+        while (sectors.size() < wanted && sector != kEndOfChain) {
+            // A sector visited twice makes the chain a loop.
+            if (sector >= limit || sector >= fat.size() || visited[sector]) {
+                throw Damaged();
+            }
+            visited[sector] = true;
+            sectors.push_back(sector);
+            sector = fat[sector];
+        }
+        if (bytes && sectors.size() < wanted) {
+            throw Damaged();
+        }
+        return sectors;
+    }
+    std::vector<std::uint32_t> chain(std::uint32_t start) const {
+        std::vector<std::uint32_t> sectors = chain(start, m_fat, m_sectorCount, std::nullopt, m_sectorSize);
+        if (sectors.empty()) {
+            throw Damaged();
+        }
+        return sectors;
+    }
+
+    // Appends `size` bytes from the sectors to `out`; Damaged when the file ends before them.
+    void appendChain(std::string& out, const std::vector<std::uint32_t>& sectors, std::size_t size) const {
+        std::size_t end = out.size() + size;
+        for (std::uint32_t sector : sectors) {
+            std::size_t count = std::min(m_sectorSize, end - out.size());
+            if (sectorStart(sector) + count > m_file.size()) {
+                throw Damaged();
+            }
+            out.append(m_file.substr(sectorStart(sector), count));
+        }
     }
 
     std::size_t entryStart(std::uint32_t entry) const {
         std::size_t perSector = m_sectorSize / kEntrySize;
-        return sectorStart(m_directory[entry / perSector]) + (entry % perSector) * kEntrySize;
+        return wholeSector(m_directory[entry / perSector]) + (entry % perSector) * kEntrySize;
     }
-    unsigned entryByte(std::uint32_t entry, std::size_t at) const { return byteAt(entryStart(entry) + at); }
-    std::uint32_t field32(std::uint32_t entry, std::size_t at) const { return u32(entryStart(entry) + at); }
-    // The entry's name when it is plain ASCII (the names looked for are); otherwise empty.
-    std::string asciiName(std::uint32_t entry) const {
-        std::size_t bytes = u16(entryStart(entry) + 64);
-        std::string name;
-        for (std::size_t i = 0; i + 3 < bytes && i + 1 < 64; i += 2) { // the length counts the final 0
-            unsigned unit = u16(entryStart(entry) + i);
+
+    Entry entryAt(std::uint32_t index) const {
+        std::size_t at = entryStart(index);
+        Entry entry;
+        entry.type = byteAt(m_file, at + 66);
+        entry.start = u32(m_file, at + 116);
+        entry.size = u32(m_file, at + 120); // version 4 adds 32 high bits, which a workbook never needs
+        // The name's length counts bytes, the final 0 included.
+        std::size_t bytes = std::min<std::size_t>(u16(m_file, at + 64), 64);
+        for (std::size_t i = 0; i + 3 < bytes; i += 2) {
+            unsigned unit = u16(m_file, at + i);
             if (unit == 0 || unit >= 0x80) {
-                return "";
+                entry.name.clear();
+                break;
             }
-            name.push_back(static_cast<char>(unit));
+            entry.name.push_back(static_cast<char>(unit));
         }
-        return name;
+        return entry;
+    }
+
+    void readRoot() {
+        m_root = entryAt(0);
+        if (m_root.type != kRootEntry) {
+            throw Damaged();
+        }
+    }
+
+    // The mini stream: the root entry's stream, holding the streams below the cutoff in 64-byte
+    // sectors.
+    std::string miniStream() const {
+        if (m_root.size > m_file.size()) {
+            throw Damaged();
+        }
+        std::string mini;
+        mini.reserve(m_root.size);
+        appendChain(mini, chain(m_root.start, m_fat, m_sectorCount, m_root.size, m_sectorSize), m_root.size);
+        return mini;
+    }
+
+    std::vector<std::uint32_t> miniFat() const {
+        std::uint32_t start = u32(m_file, 60);
+        std::vector<std::uint32_t> entries;
+        if (start == kEndOfChain) {
+            return entries;
+        }
+        std::vector<std::uint32_t> sectors = chain(start, m_fat, m_sectorCount, std::nullopt, m_sectorSize);
+        entries.reserve(sectors.size() * (m_sectorSize / 4));
+        for (std::uint32_t sector : sectors) {
+            std::size_t at = wholeSector(sector);
+            for (std::size_t i = 0; i < m_sectorSize / 4; ++i) {
+                entries.push_back(u32(m_file, at + 4 * i));
+            }
+        }
+        return entries;
     }
 
     std::string_view m_file;
     std::size_t m_sectorSize = 0;
+    std::size_t m_sectorCount = 0; // the sectors after the header, the last one possibly cut short
+    std::vector<std::uint32_t> m_fat;
     std::vector<std::uint32_t> m_directory; // the directory's sectors in order
+    Entry m_root;
 };
+
+void putU16(std::string& out, std::size_t at, unsigned value) {
+    out[at] = static_cast<char>(value & 0xFF);
+    out[at + 1] = static_cast<char>((value >> 8) & 0xFF);
+}
+void putU32(std::string& out, std::size_t at, std::uint32_t value) {
+    putU16(out, at, value & 0xFFFF);
+    putU16(out, at + 2, value >> 16);
+}
+
+// A directory entry of a version 3 file: its name, type, colour black, no siblings, `child`, and
+// zero CLSID, state bits and timestamps.
+void putEntry(std::string& out, std::size_t at, std::u16string_view name, unsigned type, std::uint32_t child,
+              std::uint32_t start, std::uint32_t size) {
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        putU16(out, at + 2 * i, name[i]);
+    }
+    putU16(out, at + 64, static_cast<unsigned>(2 * (name.size() + 1)));
+    out[at + 66] = static_cast<char>(type);
+    out[at + 67] = 1; // black
+    putU32(out, at + 68, kNoEntry);
+    putU32(out, at + 72, kNoEntry);
+    putU32(out, at + 76, child);
+    putU32(out, at + 116, start);
+    putU32(out, at + 120, size);
+}
 
 } // namespace
 
 bool hasSignature(std::string_view file) {
-    static constexpr unsigned char kSignature[] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
     return file.size() >= sizeof kSignature && std::memcmp(file.data(), kSignature, sizeof kSignature) == 0;
 }
 
 WorkbookStream readWorkbookStream(std::string_view file) {
-    initialiseGsf();
     WorkbookStream result;
-    GObjectPtr<GsfInput> input(
-        gsf_input_memory_new(reinterpret_cast<const guint8*>(file.data()), static_cast<gsf_off_t>(file.size()), FALSE));
-    if (!input) {
-        return result;
-    }
-    GError* rawError = nullptr;
-    GObjectPtr<GsfInfile> root(gsf_infile_msole_new(input.get(), &rawError));
-    std::unique_ptr<GError, ErrorFree> error(rawError);
-    if (!root) {
-        return result;
-    }
-    int children = gsf_infile_num_children(root.get());
-    int workbook = -1;
-    bool encryptedPackage = false;
-    for (int i = 0; i < children; ++i) {
-        const char* name = gsf_infile_name_by_index(root.get(), i);
-        if (name == nullptr) {
-            continue;
+    try {
+        CompoundFile compound(file);
+        std::optional<CompoundFile::Entry> workbook;
+        bool encryptedPackage = false;
+        for (const CompoundFile::Entry& entry : compound.rootStreams()) {
+            if (isWorkbookName(entry.name, !workbook)) {
+                workbook = entry; // "Workbook" wins over "Book"
+            } else if (common::equalsIgnoringCase(entry.name, "EncryptedPackage") ||
+                       common::equalsIgnoringCase(entry.name, "EncryptionInfo")) {
+                encryptedPackage = true;
+            }
         }
-        if (isWorkbookName(name, workbook < 0)) {
-            workbook = i;
-        } else if (common::equalsIgnoringCase(name, "EncryptedPackage") ||
-                   common::equalsIgnoringCase(name, "EncryptionInfo")) {
-            encryptedPackage = true;
-        }
-    }
-    if (workbook < 0) {
-        if (std::optional<std::uint32_t> size = RawDirectory(file).workbookSize()) {
-            // libgsf left out a workbook stream that the directory names: the file is damaged.
-            result.content = *size > file.size() ? Content::Oversized : Content::Broken;
+        if (!workbook) {
+            result.content = encryptedPackage ? Content::Encrypted : Content::NoWorkbook;
             return result;
         }
-        result.content = encryptedPackage ? Content::Encrypted : Content::NoWorkbook;
-        return result;
-    }
-    GObjectPtr<GsfInput> stream(gsf_infile_child_by_index(root.get(), workbook));
-    if (!stream) {
-        return result;
-    }
-    gsf_off_t size = gsf_input_size(stream.get());
-    if (size < 0) {
-        return result;
-    }
-    if (static_cast<std::size_t>(size) > file.size()) {
-        result.content = Content::Oversized;
-        return result;
-    }
-    result.stream.resize(static_cast<std::size_t>(size));
-    if (size > 0 && gsf_input_read(stream.get(), static_cast<std::size_t>(size),
-                                   reinterpret_cast<guint8*>(result.stream.data())) == nullptr) {
+        if (workbook->size > file.size()) {
+            result.content = Content::Oversized;
+            return result;
+        }
+        result.stream = compound.read(*workbook);
+        result.content = Content::Workbook;
+    } catch (const Damaged&) {
         result.stream.clear();
-        return result;
+        result.content = Content::Broken;
     }
-    result.content = Content::Workbook;
     return result;
 }
 
+// The layout is the one the program has always written: the header, the stream's sectors from
+// sector 0, one directory sector (the root entry and the Workbook entry), the FAT sectors, and,
+// for more than 109 FAT sectors, the DIFAT sectors listing the rest. No mini stream: the stream is
+// padded to the cutoff.
 std::string writeWorkbookFile(std::string_view stream) {
     if (stream.size() > std::numeric_limits<std::uint32_t>::max()) {
         throw biff::FieldOverflow(); // a directory entry gives a stream's size in 32 bits
     }
-    initialiseGsf();
-    GObjectPtr<GsfOutput> sink(gsf_output_memory_new());
-    GObjectPtr<GsfOutfile> root(gsf_outfile_msole_new(sink.get()));
-    if (!root) {
-        throw std::runtime_error("gsf_outfile_msole_new failed");
+    constexpr std::size_t kSectorSize = 512;
+    constexpr std::size_t kPerSector = kSectorSize / 4;
+    std::size_t size = std::max(stream.size(), kMiniStreamCutoff);
+    std::size_t streamSectors = (size + kSectorSize - 1) / kSectorSize;
+    std::size_t directorySector = streamSectors;
+    // The FAT covers every sector, its own and the DIFAT's included: grow both until they do.
+    std::size_t fatSectors = 0;
+    std::size_t difatSectors = 0;
+    for (;;) {
+        std::size_t total = streamSectors + 1 + fatSectors + difatSectors;
+        std::size_t fat = (total + kPerSector - 1) / kPerSector;
+        std::size_t difat =
+            fat > kHeaderDifatEntries ? (fat - kHeaderDifatEntries + kPerSector - 2) / (kPerSector - 1) : 0;
+        if (fat == fatSectors && difat == difatSectors) {
+            break;
+        }
+        fatSectors = fat;
+        difatSectors = difat;
     }
-    GObjectPtr<GsfOutput> child(gsf_outfile_new_child(root.get(), "Workbook", FALSE));
-    if (!child) {
-        throw std::runtime_error("gsf_outfile_new_child failed");
+    std::size_t firstFat = directorySector + 1;
+    std::size_t firstDifat = firstFat + fatSectors;
+    std::size_t sectors = firstDifat + difatSectors;
+
+    std::string out((sectors + 1) * kSectorSize, '\0');
+    auto sectorStart = [](std::size_t sector) { return (sector + 1) * kSectorSize; };
+
+    // The header.
+    std::memcpy(out.data(), kSignature, sizeof kSignature);
+    putU16(out, 24, 0x3E); // minor version
+    putU16(out, 26, 3);    // major version: 512-byte sectors
+    putU16(out, 28, 0xFFFE);
+    putU16(out, 30, 9); // sector shift
+    putU16(out, 32, 6); // mini sector shift
+    putU32(out, 44, static_cast<std::uint32_t>(fatSectors));
+    putU32(out, 48, static_cast<std::uint32_t>(directorySector));
+    putU32(out, 56, kMiniStreamCutoff);
+    putU32(out, 60, kEndOfChain); // no mini FAT
+    putU32(out, 68, difatSectors == 0 ? kEndOfChain : static_cast<std::uint32_t>(firstDifat));
+    putU32(out, 72, static_cast<std::uint32_t>(difatSectors));
+    for (std::size_t i = 0; i < kHeaderDifatEntries; ++i) {
+        putU32(out, 76 + 4 * i, i < fatSectors ? static_cast<std::uint32_t>(firstFat + i) : kFreeSector);
     }
-    bool written = gsf_output_write(child.get(), stream.size(), reinterpret_cast<const guint8*>(stream.data()));
-    if (written && stream.size() < kMiniStreamCutoff) {
-        std::string padding(kMiniStreamCutoff - stream.size(), '\0');
-        written = gsf_output_write(child.get(), padding.size(), reinterpret_cast<const guint8*>(padding.data()));
+
+    std::memcpy(out.data() + sectorStart(0), stream.data(), stream.size());
+
+    std::size_t directory = sectorStart(directorySector);
+    putEntry(out, directory, u"Root Entry", kRootEntry, 1, kEndOfChain, 0);
+    putEntry(out, directory + kEntrySize, u"Workbook", kStreamEntry, kNoEntry, 0, static_cast<std::uint32_t>(size));
+
+    // The FAT: the stream's chain, the directory's, the FAT's and DIFAT's own marks, the rest free.
+    auto putFat = [&](std::size_t sector, std::uint32_t value) {
+        putU32(out, sectorStart(firstFat + sector / kPerSector) + 4 * (sector % kPerSector), value);
+    };
+    for (std::size_t sector = 0; sector < fatSectors * kPerSector; ++sector) {
+        std::uint32_t value = kFreeSector;
+        if (sector + 1 < streamSectors) {
+            value = static_cast<std::uint32_t>(sector + 1);
+        } else if (sector + 1 == streamSectors || sector == directorySector) {
+            value = kEndOfChain;
+        } else if (sector >= firstFat && sector < firstDifat) {
+            value = kFatSector;
+        } else if (sector >= firstDifat && sector < sectors) {
+            value = kDifatSector;
+        }
+        putFat(sector, value);
     }
-    written = gsf_output_close(child.get()) && written;
-    written = gsf_output_close(GSF_OUTPUT(root.get())) && written;
-    if (!gsf_output_is_closed(sink.get())) {
-        written = gsf_output_close(sink.get()) && written;
+
+    // The DIFAT sectors: the FAT sectors beyond the header's 109, each sector ending in the next's
+    // number, the last in the end of the chain.
+    for (std::size_t d = 0; d < difatSectors; ++d) {
+        std::size_t at = sectorStart(firstDifat + d);
+        for (std::size_t i = 0; i + 1 < kPerSector; ++i) {
+            std::size_t fat = kHeaderDifatEntries + d * (kPerSector - 1) + i;
+            putU32(out, at + 4 * i, fat < fatSectors ? static_cast<std::uint32_t>(firstFat + fat) : kFreeSector);
+        }
+        putU32(out, at + kSectorSize - 4,
+               d + 1 < difatSectors ? static_cast<std::uint32_t>(firstDifat + d + 1) : kEndOfChain);
     }
-    if (!written) {
-        throw std::runtime_error("writing the compound file failed");
-    }
-    const guint8* bytes = gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(sink.get()));
-    gsf_off_t size = gsf_output_size(sink.get());
-    if (bytes == nullptr || size <= 0) {
-        throw std::runtime_error("the compound file is empty");
-    }
-    return std::string(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size));
+    return out;
 }
 
 } // namespace spreadsheet::ole

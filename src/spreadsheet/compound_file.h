@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-// The OLE2 compound file around a workbook stream, read and written with libgsf.
+// The OLE2 compound file (version 3 or 4) around a workbook stream, read and written by this code.
 namespace spreadsheet::ole {
 
 // True when the bytes begin with the compound file signature D0 CF 11 E0 A1 B1 1A E1.
@@ -27,7 +27,7 @@ struct WorkbookStream {
 WorkbookStream readWorkbookStream(std::string_view file);
 
 // A compound file holding `stream` as its "Workbook" stream. Throws biff::FieldOverflow for a
-// stream beyond the 32-bit size of a directory entry and std::runtime_error when libgsf fails.
+// stream beyond the 32-bit size of a directory entry.
 std::string writeWorkbookFile(std::string_view stream);
 
 } // namespace spreadsheet::ole
