@@ -1,5 +1,6 @@
-// The main of the window tests: Qt's offscreen platform, and the application set up as the program
-// sets it up (title, style, font).
+// The main of the window tests: Qt's offscreen platform (or the one QT_QPA_PLATFORM names: the
+// Windows build's tests run on Windows' own, whose fonts are real), and the application set up as the
+// program sets it up (title, style, font).
 #include "startup.h"
 
 #include <QApplication>
@@ -7,7 +8,9 @@
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
     ::testing::InitGoogleTest(&argc, argv);
     QApplication application(argc, argv);
     app::initialiseApplication(application);

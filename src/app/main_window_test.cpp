@@ -226,7 +226,14 @@ TEST_F(Window, EveryControlSitsInItsPlaceWithItsText) {
         QWidget* widget = control<QWidget>(QString::fromLatin1(row.name));
         ASSERT_NE(widget, nullptr);
         EXPECT_EQ(widget->parentWidget()->objectName().toStdString(), row.parent);
-        EXPECT_EQ(widget->geometry(), row.geometry);
+        if (dynamic_cast<SentenceRadioButton*>(widget) != nullptr) {
+            // A sentence with boxes in it widens to hold a wider font (Windows' own), never narrows.
+            EXPECT_EQ(widget->pos(), row.geometry.topLeft());
+            EXPECT_EQ(widget->height(), row.geometry.height());
+            EXPECT_GE(widget->width(), row.geometry.width());
+        } else {
+            EXPECT_EQ(widget->geometry(), row.geometry);
+        }
         if (row.text == nullptr) {
             continue;
         }

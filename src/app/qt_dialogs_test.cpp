@@ -7,6 +7,7 @@
 #include "support/temp_dir.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QPushButton>
 #include <QTimer>
 
@@ -53,6 +54,11 @@ TEST(QtDialogs, FiltersBecomeQtNameFilters) {
 
 // Accepts the save dialog as if its OK button were clicked, answering the replace question (if one is
 // asked) with `replace`; returns whether a question was asked.
+// A UTF-8 path as Qt's dialogs give it: with / between the names on every system.
+QString qtPath(const std::string& path) {
+    return QDir::fromNativeSeparators(QString::fromStdString(path));
+}
+
 bool acceptAnswering(QFileDialog& dialog, bool replace) {
     bool asked = false;
     QTimer::singleShot(0, [&] {
@@ -78,7 +84,7 @@ TEST(QtDialogs, ReplacingAnExistingReportIsAskedWithOrWithoutTheExtension) {
             EXPECT_EQ(dialog->result() == QDialog::Accepted, replace);
             if (replace) {
                 ASSERT_EQ(dialog->selectedFiles().size(), 1);
-                EXPECT_EQ(dialog->selectedFiles().front().toStdString(), dir.file("初二班级评估表.xls"));
+                EXPECT_EQ(dialog->selectedFiles().front(), qtPath(dir.file("初二班级评估表.xls")));
             }
             dialog->close();
         }
@@ -94,7 +100,7 @@ TEST(QtDialogs, ANewNameIsAcceptedWithTheDefaultExtension) {
     EXPECT_FALSE(acceptAnswering(*dialog, false)) << "no question for a new file";
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
     ASSERT_EQ(dialog->selectedFiles().size(), 1);
-    EXPECT_EQ(dialog->selectedFiles().front().toStdString(), dir.file("初二教师评估表.xls"));
+    EXPECT_EQ(dialog->selectedFiles().front(), qtPath(dir.file("初二教师评估表.xls")));
 }
 
 TEST(ScriptedDialogs, RecordsEveryBoxAndAnswersFromItsQueues) {

@@ -9,6 +9,6 @@
 #include <vector>
 
 int main(int argc, char** argv) {
-    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    const std::vector<std::string> arguments = common::platform::commandLineArguments(argc, argv);
     return batch::run(arguments, std::cout, std::cerr, common::platform::isTerminal(stderr));
 }

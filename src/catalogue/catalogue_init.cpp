@@ -5,25 +5,27 @@
 
 #include "common/errors.h"
 #include "common/messages.h"
+#include "common/platform.h"
 
-#include <cstring>
 #include <iostream>
+#include <optional>
 #include <string>
+#include <vector>
 
 int main(int argc, char** argv) {
     bool demo = false;
-    const char* path = nullptr;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--demo") == 0) {
+    std::optional<std::string> path;
+    for (const std::string& argument : common::platform::commandLineArguments(argc, argv)) {
+        if (argument == "--demo") {
             demo = true;
-        } else if (path == nullptr && argv[i][0] != '-') {
-            path = argv[i];
+        } else if (!path && !argument.empty() && argument[0] != '-') {
+            path = argument;
         } else {
-            path = nullptr;
+            path.reset();
             break;
         }
     }
-    if (path == nullptr) {
+    if (!path) {
         std::cerr << "用法 / usage: catalogue-init [--demo] PATH\n"
                      "  新建空的目录数据库文件 PATH（已存在的文件不会被改动）；--demo 时填入演示目录。\n"
                      "  Creates a new, empty catalogue file PATH (an existing file is never touched);\n"
@@ -32,11 +34,11 @@ int main(int argc, char** argv) {
     }
     try {
         if (demo) {
-            catalogue::createDemoCatalogue(path);
+            catalogue::createDemoCatalogue(*path);
         } else {
-            catalogue::createCatalogue(path);
+            catalogue::createCatalogue(*path);
         }
-        std::cout << (demo ? messages::demoCatalogueCreated(path) : messages::catalogueCreated(path)) << "\n";
+        std::cout << (demo ? messages::demoCatalogueCreated(*path) : messages::catalogueCreated(*path)) << "\n";
         return 0;
     } catch (const common::Error& e) {
         std::cerr << e.what() << "\n";

@@ -4,6 +4,7 @@
 
 #include "common/errors.h"
 #include "common/messages.h"
+#include "common/platform.h"
 #include "common/text.h"
 
 #include <algorithm>
@@ -75,20 +76,21 @@ std::vector<std::string_view> splitFieldNames(std::string_view names) {
 // The checks made before SQLite is given the file, so that a foreign file is never touched.
 Database openCheckedFile(const std::string& path, std::chrono::milliseconds busyTimeout) {
     std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    const std::filesystem::path file = common::platform::pathOf(path);
+    const std::filesystem::file_status status = std::filesystem::status(file, error);
     if (!std::filesystem::exists(status)) {
         throw common::Failure(messages::catalogueMissing(path));
     }
     if (!std::filesystem::is_regular_file(status)) {
         throw common::Failure(messages::catalogueNotSqlite(path));
     }
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        throw common::Failure(messages::catalogueUnreadable(path, "没有读取该文件的权限"));
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        throw common::Failure(messages::catalogueUnreadable(path, messages::kNoReadPermission));
     }
     std::array<char, 20> head{};
-    file.read(head.data(), head.size());
-    const auto size = static_cast<std::size_t>(file.gcount());
+    in.read(head.data(), head.size());
+    const auto size = static_cast<std::size_t>(in.gcount());
     // Jet 3/4 and ACE databases carry their signature at byte 4.
     if (size == head.size() && (std::memcmp(head.data() + 4, "Standard Jet DB", 15) == 0 ||
                                 std::memcmp(head.data() + 4, "Standard ACE DB", 15) == 0)) {
@@ -623,9 +625,9 @@ SubjectRow subjectRow(const RowReader& r) {
 } // namespace
 
 TDM::TDM(const std::string& path, std::chrono::milliseconds busyTimeout)
-    : m_path(std::filesystem::absolute(path).string()), m_db(openCheckedFile(m_path, busyTimeout)), m_query(m_db),
-      m_schools(m_db, schoolTableDef()), m_grades(m_db, gradeTableDef()), m_classes(m_db, classTableDef()),
-      m_subjects(m_db, subjectTableDef()) {
+    : m_path(common::platform::utf8Of(std::filesystem::absolute(common::platform::pathOf(path)))),
+      m_db(openCheckedFile(m_path, busyTimeout)), m_query(m_db), m_schools(m_db, schoolTableDef()),
+      m_grades(m_db, gradeTableDef()), m_classes(m_db, classTableDef()), m_subjects(m_db, subjectTableDef()) {
     checkTables(m_db, m_path);
     m_schools.open();
     m_grades.open();

@@ -4,10 +4,8 @@
 
 #include "common/errors.h"
 #include "common/messages.h"
+#include "common/platform.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
 
 namespace catalogue {
@@ -57,24 +55,28 @@ const std::array<const TableDef*, 4>& catalogueTableDefs() {
 }
 
 void createCatalogue(const std::string& path) {
-    std::error_code ignored;
-    if (std::filesystem::exists(path, ignored)) {
+    namespace platform = common::platform;
+    if (platform::fileStatus(path).exists) {
         throw common::Refusal(messages::catalogueFileExists(path));
     }
     // Exclusive creation: a file that appears meanwhile is not touched either.
-    std::FILE* file = std::fopen(path.c_str(), "wbx");
-    if (file == nullptr) {
-        if (errno == EEXIST) {
+    const platform::FileOperations& files = platform::FileOperations::system();
+    platform::FileHandle handle = 0;
+    const int error = files.create(path, handle);
+    if (error != 0) {
+        if (platform::fileErrorOf(error) == platform::FileError::NameTaken) {
             throw common::Refusal(messages::catalogueFileExists(path));
         }
-        throw common::Failure(messages::catalogueUnreadable(path, std::strerror(errno)));
+        throw common::Failure(
+            messages::catalogueUnreadable(path, messages::fileErrorReason(platform::fileErrorOf(error))));
     }
-    std::fclose(file);
+    files.close(handle);
     try {
         Database db = Database::openExisting(path);
         db.exec(kCatalogueSchema);
     } catch (...) {
-        std::filesystem::remove(path, ignored);
+        std::error_code ignored;
+        std::filesystem::remove(platform::pathOf(path), ignored);
         throw;
     }
 }

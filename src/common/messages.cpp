@@ -207,4 +207,27 @@ std::string batchClassNotFound(std::string_view codes) {
     return concat({"目录中找不到学校、年级、班级编号为 ", codes, " 的班级"});
 }
 
+const char* fileErrorReason(common::platform::FileError error) {
+    using common::platform::FileError;
+    switch (error) {
+    case FileError::DiskFull:
+        return kDiskFull;
+    case FileError::NoPermission:
+        return kNoWritePermission;
+    case FileError::NotFound:
+        return kFolderMissing; // the file itself is being created: its folder is missing
+    case FileError::InUse:
+        return kFileInUse;
+    case FileError::IsFolder:
+        return kTargetIsFolder;
+    case FileError::ReadOnly:
+        return kFileReadOnly;
+    case FileError::None:
+    case FileError::NameTaken:
+    case FileError::Other:
+        break;
+    }
+    return kWriteError;
+}
+
 } // namespace messages

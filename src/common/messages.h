@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -162,11 +164,14 @@ std::string workbookTooManyColumns(std::string_view path);
 std::string workbookSaveFailed(std::string_view path, std::string_view reason);
 inline constexpr const char* kDiskFull = "磁盘空间不足";
 inline constexpr const char* kNoWritePermission = "没有写入权限";
+inline constexpr const char* kNoReadPermission = "没有读取该文件的权限";
 inline constexpr const char* kFolderMissing = "文件夹不存在";
-inline constexpr const char* kFileInUse = "文件正被其他程序使用";
+inline constexpr const char* kFileInUse = "文件正被其他程序使用（例如在 Excel 中打开着），请关闭后重试";
 inline constexpr const char* kTargetIsFolder = "已有同名的文件夹";
 inline constexpr const char* kWriteError = "写入文件时出错";
 inline constexpr const char* kFileReadOnly = "该文件是只读文件，请取消它的只读属性或换一个文件名";
+// The reason for a file that could not be written or created, by what went wrong.
+const char* fileErrorReason(common::platform::FileError error);
 inline constexpr const char* kFormatLimitExceeded = "内容超出了 Excel 97-2003 工作簿格式的限制";
 // A text longer than a cell of the format can hold (biff8::kMaxCellTextLength characters); row and
 // column are the sheet's.

@@ -11,6 +11,8 @@
 #endif
 #include <io.h>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
 #else
 #include <cerrno>
 #include <fcntl.h>
@@ -321,6 +323,29 @@ bool isTerminal(std::FILE* stream) {
     return _isatty(_fileno(stream)) != 0;
 }
 
+std::vector<std::string> commandLineArguments(int argc, char** argv) {
+    int count = 0;
+    LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (wide == nullptr) {
+        return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
+    }
+    std::vector<std::string> arguments;
+    for (int i = 1; i < count; ++i) {
+        const std::wstring argument(wide[i]);
+        std::string utf8;
+        if (!argument.empty()) {
+            const int size = static_cast<int>(argument.size());
+            const int length = WideCharToMultiByte(CP_UTF8, 0, argument.data(), size, nullptr, 0, nullptr, nullptr);
+            utf8.resize(static_cast<std::size_t>(length > 0 ? length : 0));
+            WideCharToMultiByte(CP_UTF8, 0, argument.data(), size, utf8.data(), length, nullptr, nullptr);
+        }
+        arguments.push_back(std::move(utf8));
+    }
+    LocalFree(wide);
+    SetConsoleOutputCP(CP_UTF8);
+    return arguments;
+}
+
 #else
 
 FileError fileErrorOf(int systemError) {
@@ -388,7 +413,20 @@ bool isTerminal(std::FILE* stream) {
     return ::isatty(::fileno(stream)) != 0;
 }
 
+std::vector<std::string> commandLineArguments(int argc, char** argv) {
+    return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
+}
+
 #endif
+
+std::filesystem::path pathOf(std::string_view utf8) {
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+std::string utf8Of(const std::filesystem::path& path) {
+    const std::u8string utf8 = path.u8string();
+    return std::string(utf8.begin(), utf8.end());
+}
 
 const FileOperations& FileOperations::system() {
     static const FileOperations operations{systemCreate, systemWrite, systemFlush, systemClose, systemRename};

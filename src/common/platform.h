@@ -3,8 +3,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The few services of the operating system that the core uses, behind one interface that is the
 // same on every system: the rest of the core includes no system header. Paths are UTF-8 texts on
@@ -75,5 +77,16 @@ FileError replaceFileAtomically(const std::string& path, std::string_view bytes,
 
 // True when the stream is connected to a terminal (a console window on Windows).
 bool isTerminal(std::FILE* stream);
+
+// A UTF-8 path as the standard library's path, and such a path as UTF-8 text. On Windows a path is
+// UTF-16 inside, and std::filesystem::path's std::string conversions use the ANSI code page, in
+// which a Chinese name may have no spelling at all; these two never lose a character.
+std::filesystem::path pathOf(std::string_view utf8);
+std::string utf8Of(const std::filesystem::path& path);
+
+// The arguments of a console program after its name, as UTF-8. On Windows `argv` holds them in the
+// ANSI code page, so they are taken from the wide command line instead, and the console is set to
+// show UTF-8 output.
+std::vector<std::string> commandLineArguments(int argc, char** argv);
 
 } // namespace common::platform

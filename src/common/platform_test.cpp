@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <vector>
 
 namespace common::platform {
 namespace {
@@ -56,10 +58,52 @@ TEST(FileStatus, TellsWhatAPathNames) {
     EXPECT_TRUE(folder.exists);
     EXPECT_TRUE(folder.isDirectory);
     EXPECT_FALSE(fileStatus(dir.file("missing")).exists);
-    fs::permissions(dir.file("a.xls"), fs::perms::owner_read | fs::perms::group_read);
+    fs::permissions(pathOf(dir.file("a.xls")), fs::perms::owner_read | fs::perms::group_read);
     EXPECT_TRUE(fileStatus(dir.file("a.xls")).isReadOnly);
-    fs::permissions(dir.file("a.xls"), fs::perms::group_write, fs::perm_options::add);
-    EXPECT_FALSE(fileStatus(dir.file("a.xls")).isReadOnly) << "any write bit counts";
+#ifdef _WIN32
+    // One read-only attribute, which the owner's write permission clears.
+    const fs::perms aWriteBit = fs::perms::owner_write;
+#else
+    const fs::perms aWriteBit = fs::perms::group_write; // any write bit counts
+#endif
+    fs::permissions(pathOf(dir.file("a.xls")), aWriteBit, fs::perm_options::add);
+    EXPECT_FALSE(fileStatus(dir.file("a.xls")).isReadOnly);
+}
+
+// --- Paths ---
+
+TEST(Paths, Utf8NamesReachTheFileSystemAndComeBackUnchanged) {
+    TempDir dir;
+    for (const std::string name : {"成绩.xls", "初二 班级评估表.xls", "Ärger ½.xls", "a.xls"}) {
+        SCOPED_TRACE(name);
+        const std::string path = dir.file(name);
+        EXPECT_EQ(utf8Of(pathOf(path)), path);
+        EXPECT_EQ(utf8Of(pathOf(path).filename()), name);
+        ASSERT_EQ(replaceFileAtomically(path, "x"), FileError::None);
+        // The standard library finds the file under the name the platform layer wrote.
+        EXPECT_TRUE(fs::exists(pathOf(path)));
+        EXPECT_EQ(fs::file_size(pathOf(path)), 1u);
+    }
+    std::vector<std::string> listed;
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir.path())) {
+        listed.push_back(utf8Of(entry.path().filename()));
+    }
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, (std::vector<std::string>{"a.xls", "Ärger ½.xls", "初二 班级评估表.xls", "成绩.xls"}));
+}
+
+TEST(Paths, TheArgumentsAfterTheProgramName) {
+    char program[] = "score-report";
+    char first[] = "--scores";
+    char second[] = "成绩.xls";
+    char* argv[] = {program, first, second, nullptr};
+#ifdef _WIN32
+    // Windows takes them from its own command line, that of this test program.
+    EXPECT_EQ(commandLineArguments(3, argv).size(), static_cast<std::size_t>(__argc - 1));
+#else
+    EXPECT_EQ(commandLineArguments(3, argv), (std::vector<std::string>{"--scores", "成绩.xls"}));
+    EXPECT_TRUE(commandLineArguments(1, argv).empty());
+#endif
 }
 
 // --- Replacing a file ---
@@ -70,11 +114,15 @@ TEST(ReplaceFileAtomically, CreatesAndReplacesKeepingThePermissions) {
     ASSERT_EQ(replaceFileAtomically(path, "first"), FileError::None);
     EXPECT_EQ(readFile(path), "first");
     const fs::perms chosen = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
-    fs::permissions(path, chosen);
+    fs::permissions(pathOf(path), chosen);
     std::string large(300000, 'x');
     ASSERT_EQ(replaceFileAtomically(path, large), FileError::None);
     EXPECT_EQ(readFile(path), large);
-    EXPECT_EQ(fs::status(path).permissions(), chosen);
+#ifndef _WIN32
+    // Permission bits are POSIX's; Windows keeps the attributes, of which only the read-only one
+    // matters here (a file with it is not replaced, below).
+    EXPECT_EQ(fs::status(pathOf(path)).permissions(), chosen);
+#endif
     EXPECT_EQ(filesIn(dir.path()), 1u) << "a temporary file is left";
 }
 
@@ -82,10 +130,10 @@ TEST(ReplaceFileAtomically, RefusesAReadOnlyFileAFolderAndAMissingFolder) {
     TempDir dir;
     std::string path = dir.file("只读.xls");
     writeFile(path, "kept");
-    fs::permissions(path, fs::perms::owner_read);
+    fs::permissions(pathOf(path), fs::perms::owner_read);
     EXPECT_EQ(replaceFileAtomically(path, "new"), FileError::ReadOnly);
     EXPECT_EQ(readFile(path), "kept");
-    fs::create_directory(dir.file("folder.xls"));
+    fs::create_directory(pathOf(dir.file("folder.xls")));
     EXPECT_EQ(replaceFileAtomically(dir.file("folder.xls"), "new"), FileError::IsFolder);
     EXPECT_EQ(replaceFileAtomically(dir.file("无此文件夹/a.xls"), "new"), FileError::NotFound);
     EXPECT_EQ(filesIn(dir.path()), 2u) << "a temporary file is left";

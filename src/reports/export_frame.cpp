@@ -4,6 +4,7 @@
 
 #include "common/errors.h"
 #include "common/messages.h"
+#include "common/platform.h"
 #include "spreadsheet/sheet.h"
 
 #include <filesystem>
@@ -19,14 +20,16 @@ constexpr int kFrameSteps = 2;
 // Refuses a chosen report name that names no file, or whose file is the score workbook of the
 // import (however either path is written: relative, absolute, through a link).
 void checkTarget(const std::string& chosen, const scores::GradeDataSet& data) {
-    const std::filesystem::path name(chosen);
+    const std::filesystem::path name = common::platform::pathOf(chosen);
     const std::filesystem::path file = name.filename();
     if (file.empty() || file == "." || file == "..") {
         throw common::Refusal(messages::reportNameWithoutFile(chosen));
     }
     const std::string target = spreadsheet::workbookFileName(chosen);
     std::error_code error;
-    if (!data.SourceWorkbook.empty() && std::filesystem::equivalent(target, data.SourceWorkbook, error)) {
+    if (!data.SourceWorkbook.empty() &&
+        std::filesystem::equivalent(common::platform::pathOf(target), common::platform::pathOf(data.SourceWorkbook),
+                                    error)) {
         throw common::Refusal(messages::reportIsScoreWorkbook(target));
     }
 }

@@ -118,7 +118,12 @@ TEST_F(ExportFrame, ANameWithoutAFileOrTheScoreWorkbookIsRefusedBeforeAnythingIs
     data.SourceWorkbook = dir.file("scores.xls");
     testing_support::writeFile(data.SourceWorkbook, "score workbook");
     std::filesystem::create_directory(dir.path() / "sub");
+#ifdef _WIN32
+    // A symbolic link needs a privilege on Windows; a hard link is another path to the same file too.
+    std::filesystem::create_hard_link(data.SourceWorkbook, dir.path() / "link.xls");
+#else
     std::filesystem::create_symlink(data.SourceWorkbook, dir.path() / "link.xls");
+#endif
     struct Case {
         const char* name;
         std::string chosen;

@@ -18,7 +18,4 @@ void writeFileAtomically(
     const std::string& path, std::string_view bytes,
     const common::platform::FileOperations& operations = common::platform::FileOperations::system());
 
-// The user's words (messages::kDiskFull, ...) for what went wrong with a file being written.
-const char* reasonFor(common::platform::FileError error);
-
 } // namespace spreadsheet::detail

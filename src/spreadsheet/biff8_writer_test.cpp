@@ -8,8 +8,10 @@
 #include "support/temp_dir.h"
 #include "worksheet.h"
 
-#include <freexl.h>
 #include <gtest/gtest.h>
+#if SCORE_INDEPENDENT_READERS
+#include <freexl.h>
+#endif
 
 #include <cerrno>
 #include <cstdio>
@@ -122,6 +124,10 @@ Sheet reportSheet(int classes) {
 
 // --- The model's content, for the independent readers ---
 
+// The checks by independent readers (FreeXL, python3-xlrd, LibreOffice) run where those programs are:
+// not in a Windows build under Wine, whose workbooks are compared byte for byte with Linux's instead.
+#if SCORE_INDEPENDENT_READERS
+
 std::string json(std::string_view text) {
     std::string out = "\"";
     for (char c : text) {
@@ -222,6 +228,7 @@ int run(const std::string& command) {
 std::string shellQuoted(const std::string& text) {
     return "'" + text + "'";
 }
+#endif
 
 // --- Round trips ---
 
@@ -266,6 +273,7 @@ TEST(RoundTrip, ReportSheetThroughOurReader) {
     expectSameValues(sheet, read);
 }
 
+#if SCORE_INDEPENDENT_READERS
 // A sheet so small that its workbook stream is padded to the size of a regular stream.
 Sheet tinySheet() {
     Sheet sheet;
@@ -425,6 +433,7 @@ TEST(IndependentReader, LibreOfficeOpensTheFileAndShowsTheValues) {
     }
     EXPECT_EQ(row, sheet.lastRow());
 }
+#endif
 
 // --- Saving ---
 
@@ -508,14 +517,17 @@ std::string repeated(std::string_view piece, std::size_t times) {
     return out;
 }
 
-// Writes the sheet and has xlrd compare the file with the model.
-void expectXlrdReads(const Sheet& sheet, const TempDir& dir, const std::string& path) {
+// Has xlrd compare the written file with the model (where xlrd is there).
+void expectXlrdReads([[maybe_unused]] const Sheet& sheet, [[maybe_unused]] const TempDir& dir,
+                     [[maybe_unused]] const std::string& path) {
+#if SCORE_INDEPENDENT_READERS
     std::string expected = dir.file("expected.json");
     writeFile(expected, expectedContent(sheet));
     std::string script = std::string(SCORE_SOURCE_DIR) + "/src/spreadsheet/tests/check_with_xlrd.py";
     EXPECT_EQ(run("/usr/bin/python3 " + shellQuoted(script) + " " + shellQuoted(path) + " " + shellQuoted(expected)),
               0);
     std::filesystem::remove(expected);
+#endif
 }
 
 // --- The longest cell text ---
@@ -644,7 +656,8 @@ TEST(Save, AReadOnlyOlderFileIsNotReplaced) {
     writeFile(path, "the older report");
     namespace fs = std::filesystem;
     const fs::perms readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
-    fs::permissions(path, readOnly);
+    const fs::path file = common::platform::pathOf(path);
+    fs::permissions(file, readOnly);
     Sheet sheet;
     sheet.putText(1, 1, "新");
     try {
@@ -654,13 +667,33 @@ TEST(Save, AReadOnlyOlderFileIsNotReplaced) {
         EXPECT_EQ(failure.what(), messages::workbookSaveFailed(path, messages::kFileReadOnly));
     }
     EXPECT_EQ(readFile(path), "the older report");
-    EXPECT_EQ(fs::status(path).permissions(), readOnly);
+#ifndef _WIN32
+    EXPECT_EQ(fs::status(file).permissions(), readOnly); // Windows has the read-only attribute alone
+#endif
     EXPECT_EQ(filesIn(dir.path()), 1u) << "a temporary file is left";
     // With a write bit again, it is replaced as before.
-    fs::permissions(path, fs::perms::owner_write, fs::perm_options::add);
+    fs::permissions(file, fs::perms::owner_write, fs::perm_options::add);
     saveWorkbook(sheet, path);
     EXPECT_EQ(Worksheet::open(path).text(1, 1), "新");
 }
+
+// The system's error numbers of the failures below: errno values on POSIX, GetLastError() values
+// on Windows.
+#ifdef _WIN32
+constexpr int kDiskFullError = 112;    // ERROR_DISK_FULL
+constexpr int kQuotaError = 39;        // ERROR_HANDLE_DISK_FULL
+constexpr int kAccessError = 5;        // ERROR_ACCESS_DENIED
+constexpr int kReadOnlyDiskError = 19; // ERROR_WRITE_PROTECT
+constexpr int kInUseError = 32;        // ERROR_SHARING_VIOLATION
+constexpr int kOtherError = 1117;      // ERROR_IO_DEVICE
+#else
+constexpr int kDiskFullError = ENOSPC;
+constexpr int kQuotaError = EDQUOT;
+constexpr int kAccessError = EACCES;
+constexpr int kReadOnlyDiskError = EROFS;
+constexpr int kInUseError = EBUSY;
+constexpr int kOtherError = EIO;
+#endif
 
 // Failing file operations: each fails its step with a given error after an allowance.
 int g_error = 0;
@@ -735,20 +768,21 @@ FileOperations withFlush(int (*flush)(FileHandle)) {
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, FailedSave,
-    ::testing::Values(FailureCase{"DiskFullWhileWriting", with(writeUntilFull), ENOSPC, messages::kDiskFull},
-                      FailureCase{"QuotaWhileWriting", with(writeUntilFull), EDQUOT, messages::kDiskFull},
-                      FailureCase{"FolderNotWritable", withCreate(createFailing), EACCES, messages::kNoWritePermission},
-                      FailureCase{"ReadOnlyDisk", withCreate(createFailing), EROFS, messages::kNoWritePermission},
-                      FailureCase{"DiskFullWhileFlushing", withFlush(flushFailing), ENOSPC, messages::kDiskFull},
-                      FailureCase{"TargetLocked", withRename(renameFailing), EBUSY, messages::kFileInUse},
-                      FailureCase{"OtherError", withRename(renameFailing), EIO, messages::kWriteError}),
+    ::testing::Values(
+        FailureCase{"DiskFullWhileWriting", with(writeUntilFull), kDiskFullError, messages::kDiskFull},
+        FailureCase{"QuotaWhileWriting", with(writeUntilFull), kQuotaError, messages::kDiskFull},
+        FailureCase{"FolderNotWritable", withCreate(createFailing), kAccessError, messages::kNoWritePermission},
+        FailureCase{"ReadOnlyDisk", withCreate(createFailing), kReadOnlyDiskError, messages::kNoWritePermission},
+        FailureCase{"DiskFullWhileFlushing", withFlush(flushFailing), kDiskFullError, messages::kDiskFull},
+        FailureCase{"TargetLocked", withRename(renameFailing), kInUseError, messages::kFileInUse},
+        FailureCase{"OtherError", withRename(renameFailing), kOtherError, messages::kWriteError}),
     [](const ::testing::TestParamInfo<FailureCase>& instance) { return instance.param.name; });
 
 TEST(Save, TargetIsAFolderOrInAMissingFolder) {
     TempDir dir;
     Sheet sheet;
     sheet.putText(1, 1, "a");
-    std::filesystem::create_directory(dir.file("报表.xls"));
+    std::filesystem::create_directory(common::platform::pathOf(dir.file("报表.xls")));
     try {
         saveWorkbook(sheet, dir.file("报表.xls"));
         FAIL();

@@ -3,7 +3,6 @@
 #include "biff_records.h"
 
 #ifdef _WIN32
-#include <vector>
 #include <windows.h>
 #else
 #include <cerrno>
@@ -177,20 +176,35 @@ void CodePageDecoder::decode(std::string_view bytes, std::string& out) {
         biff::appendUtf16AsUtf8(out, units.data(), units.size());
         return;
     }
-    // Without MB_ERR_INVALID_CHARS, Windows puts the code page's default character in place of a
-    // byte sequence it does not define. A string of n bytes gives at most n UTF-16 units.
-    std::vector<wchar_t> wide(bytes.size());
-    int count = MultiByteToWideChar(m_windowsCodePage, 0, bytes.data(), static_cast<int>(bytes.size()), wide.data(),
-                                    static_cast<int>(wide.size()));
-    if (count <= 0) {
-        for (char c : bytes) {
-            biff::appendUtf8(out, static_cast<unsigned char>(c) < 0x80 ? static_cast<char32_t>(c) : 0xFFFD);
+    // One character at a time (a lead byte and its trail byte, or one byte), so that a sequence the
+    // code page does not define becomes one U+FFFD for its first byte, as with iconv. Windows maps a
+    // few bytes that iconv refuses to characters of its own: a single byte to a private-use
+    // character (0xFF in code page 936) or to a C1 control (0x81 in 1252). They are refused too, so
+    // that a workbook reads the same on both systems.
+    const UINT codePage = m_windowsCodePage;
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        if (byte < 0x80) {
+            out.push_back(static_cast<char>(byte));
+            ++i;
+            continue;
         }
-        return;
+        const std::size_t length = IsDBCSLeadByteEx(codePage, byte) && i + 1 < bytes.size() ? 2 : 1;
+        wchar_t wide[2] = {0, 0};
+        const int count =
+            MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, bytes.data() + i, static_cast<int>(length), wide, 2);
+        const bool foreign = count == 1 && length == 1 &&
+                             ((wide[0] >= 0xE000 && wide[0] <= 0xF8FF) || (wide[0] >= 0x80 && wide[0] <= 0x9F));
+        if (count <= 0 || foreign) {
+            biff::appendUtf8(out, 0xFFFD);
+            ++i;
+            continue;
+        }
+        const char16_t units[2] = {static_cast<char16_t>(wide[0]), static_cast<char16_t>(wide[1])};
+        biff::appendUtf16AsUtf8(out, units, static_cast<std::size_t>(count));
+        i += length;
     }
-    static_assert(sizeof(wchar_t) == sizeof(char16_t));
-    std::u16string units(wide.begin(), wide.begin() + count);
-    biff::appendUtf16AsUtf8(out, units.data(), units.size());
 #else
     if (m_converter == nullptr) {
         for (char c : bytes) {

@@ -2,12 +2,14 @@
 // (catalogue-init --demo): grade 02 of schools 01 and 02, classes 01 to 03, 40 students each, scores
 // in 语文, 数学, 英语, 物理 and 化学. The content is the same at every run.
 #include "common/errors.h"
+#include "common/platform.h"
 #include "spreadsheet/sheet.h"
 
 #include <array>
 #include <cstdint>
 #include <iostream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -56,13 +58,14 @@ constexpr std::array<Subject, 5> kSubjects{{{"语文", 105, 40, 150},
 
 int main(int argc, char** argv) {
     constexpr const char* kUsage = "用法 / usage: demo-scores PATH.xls\n";
-    const std::string argument = argc == 2 ? argv[1] : "";
+    const std::vector<std::string> arguments = common::platform::commandLineArguments(argc, argv);
+    const std::string argument = arguments.size() == 1 ? arguments[0] : "";
     if (argument == "--help" || argument == "-h") {
         std::cout << kUsage;
         return 0;
     }
     // An option is never taken for a file name, so "--help.xls" and the like are not written.
-    if (argc != 2 || argument.empty() || argument[0] == '-') {
+    if (arguments.size() != 1 || argument.empty() || argument[0] == '-') {
         std::cerr << kUsage;
         return 2;
     }
