@@ -5,8 +5,13 @@
 #                                    GoogleTest, Qt 6 qtbase) from Debian's source packages and
 #                                    unpacks Qt's Chinese translations
 #   scripts/build-windows.sh build   that, and builds the program into build/windows
-#   scripts/build-windows.sh all     that, runs the tests under Wine and makes the installer
-#                                    build/windows/score-evaluation-VERSION.msi (the default)
+#   scripts/build-windows.sh all [LINUX-BUILD]
+#                                    that, runs the tests under Wine (on a virtual display: the
+#                                    window's tests too) and makes the installer
+#                                    build/windows/score-evaluation-VERSION.msi (the default), then
+#                                    installs it under Wine and tries it; with LINUX-BUILD (a Linux
+#                                    build folder, e.g. build/release-gcc) the installed program's
+#                                    reports of the demonstration grade must equal that build's
 #   scripts/build-windows.sh cache   prints the folder of the dependency cache and nothing else
 # The dependencies go to a cache outside the clone, one folder per version of their recipes
 # (scripts/windows/dependencies.sh) and of cmake/toolchain-mingw64.cmake:
@@ -16,15 +21,24 @@
 # HASH/times.txt. SCORE_WINDOWS_JOBS sets the parallel compile jobs (default 2). The tests and the
 # installer's check run in a Wine prefix of their own beside the caches, score-windows/wine.
 set -euo pipefail
+# The Linux build folder, as named from the caller's folder.
+linux_build=""
+if [ -n "${2:-}" ]; then
+    linux_build=$(cd "$2" && pwd) || { echo "$0: no folder $2" >&2; exit 2; }
+fi
 cd "$(dirname "$0")/.."
 top=$(pwd)
 
 stage=${1:-all}
 case "$stage" in
     deps|build|all|cache) ;;
-    -h|--help) sed -n '2,17p' "$0"; exit 0 ;;
-    *) echo "usage: $0 [deps|build|all|cache]" >&2; exit 2 ;;
+    -h|--help) sed -n '2,22p' "$0"; exit 0 ;;
+    *) echo "usage: $0 [deps|build|all [LINUX-BUILD]|cache]" >&2; exit 2 ;;
 esac
+if [ $# -gt 2 ] || { [ -n "$linux_build" ] && [ "$stage" != all ]; }; then
+    echo "usage: $0 [deps|build|all [LINUX-BUILD]|cache]" >&2
+    exit 2
+fi
 
 toolchain="$top/cmake/toolchain-mingw64.cmake"
 recipes="$top/scripts/windows/dependencies.sh"
@@ -52,8 +66,9 @@ fi
 
 packages=(
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix
-    # Wine runs the tests and tries the installer; wixl makes it, msibuild (msitools) sets its code page.
-    wine wine64 wixl msitools
+    # Wine runs the tests (the window's on Xvfb's display) and tries the installer; wixl makes it,
+    # msibuild (msitools) sets its code page.
+    wine wine64 xvfb xauth wixl msitools
     cmake ninja-build pkg-config dpkg-dev make gcc
     # Qt's host tools (moc, rcc, uic), the same version as the qtbase that is cross-built.
     qt6-base-dev qt6-base-dev-tools
@@ -207,9 +222,12 @@ cmake --build "$build" -j "$jobs"
 [ "$stage" = build ] && exit 0
 
 echo "Running the tests under Wine"
-ctest --test-dir "$build" --output-on-failure -j "$jobs"
+tests_start=$SECONDS
+# Each test program is one test; the window's run on Windows' own Qt platform, which needs a display.
+xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir "$build" --output-on-failure -j "$jobs"
+echo "The tests passed under Wine in $((SECONDS - tests_start)) s."
 
 # --- The installer ----------------------------------------------------------------------------
 
-"$top/scripts/windows/make-installer.sh" "$build" "$prefix"
+"$top/scripts/windows/make-installer.sh" "$build" "$prefix" ${linux_build:+"$linux_build"}
 echo "Dependency cache: $cache"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Packs a Windows build of the program into an installer, then tries the installer under Wine.
-#   scripts/windows/make-installer.sh BUILD PREFIX
+#   scripts/windows/make-installer.sh BUILD PREFIX [LINUX-BUILD]
 # BUILD: the Windows build folder (scripts/build-windows.sh makes build/windows), holding
 #   src/app/score-evaluation.exe, src/batch/score-report.exe and src/catalogue/catalogue-init.exe.
 # PREFIX: the Windows builds of the dependencies (the DLLs, Qt's plugins and translations).
@@ -12,14 +12,24 @@
 # qt.conf and README.md. wixl-heat lists that folder for the installer, so a new DLL needs no edit.
 # The check under Wine installs the .msi into WINEPREFIX (a new one when unset), compares the
 # installed files with the list, runs the installed catalogue-init and score-report from their
-# folder and removes the installation again.
+# folder and removes the installation again. With LINUX-BUILD (a Linux build of the same sources,
+# holding score-report, catalogue-init and demo-scores), the installed score-report also writes the
+# three reports of the demonstration grade into a folder with a Chinese name, and each must equal,
+# byte for byte, the one the Linux build writes from the same catalogue and score workbook.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 top=$(cd "$here/../.." && pwd)
 
-[ $# -eq 2 ] || { echo "usage: $0 BUILD PREFIX" >&2; exit 2; }
+[ $# -eq 2 ] || [ $# -eq 3 ] || { echo "usage: $0 BUILD PREFIX [LINUX-BUILD]" >&2; exit 2; }
 build=$(cd "$1" && pwd)
 prefix=$(cd "$2" && pwd)
+linux_build=""
+if [ $# -eq 3 ]; then
+    linux_build=$(cd "$3" && pwd)
+    for program in src/batch/score-report src/catalogue/catalogue-init src/tools/demo-scores; do
+        [ -x "$linux_build/$program" ] || { echo "$linux_build/$program is missing: build it first" >&2; exit 1; }
+    done
+fi
 triple=x86_64-w64-mingw32
 
 programs=(src/app/score-evaluation.exe src/batch/score-report.exe src/catalogue/catalogue-init.exe)
@@ -172,6 +182,41 @@ echo "  shortcut: ${shortcut#"$WINEPREFIX/"}"
         { cat "$work/score-report.log" >&2; echo "The installed score-report failed." >&2; exit 1; }
 )
 echo "  the installed catalogue-init and score-report run"
+
+# The demonstration grade's reports, written by the installed score-report and by the Linux build.
+# Wine passes the command line to a Windows program in the Unix locale's encoding: UTF-8 here, so
+# that the Chinese names arrive as they are.
+if [ -n "$linux_build" ]; then
+    grade="$scratch/成绩 报表"
+    mkdir -p "$grade/linux" "$grade/windows"
+    "$linux_build/src/tools/demo-scores" "$grade/初二成绩.xls" >/dev/null
+    reports=(--scores ../初二成绩.xls --percent 90 --student-report 010201=学生成绩表.xls
+             --class-report 班级评估表.xls --teacher-report 教师评估表.xls)
+    (
+        cd "$grade/linux"
+        "$linux_build/src/catalogue/catalogue-init" --demo Data.mdb >/dev/null
+        "$linux_build/src/batch/score-report" "${reports[@]}" >"$work/reports-linux.log"
+    )
+    (
+        cd "$grade/windows"
+        export LC_ALL=C.UTF-8
+        wine "$installed/catalogue-init.exe" --demo Data.mdb >"$work/reports-windows.log" 2>&1 </dev/null &&
+            wine "$installed/score-report.exe" "${reports[@]}" >>"$work/reports-windows.log" 2>&1 </dev/null ||
+            { cat "$work/reports-windows.log" >&2; echo "The installed score-report failed on the demonstration grade." >&2; exit 1; }
+    )
+    differ=0
+    for report in 学生成绩表.xls 班级评估表.xls 教师评估表.xls; do
+        if [ ! -f "$grade/windows/$report" ]; then
+            echo "  the installed score-report wrote no $report" >&2
+            differ=1
+        elif ! cmp "$grade/linux/$report" "$grade/windows/$report" >&2; then
+            echo "  $report differs from the Linux build's" >&2
+            differ=1
+        fi
+    done
+    [ "$differ" -eq 0 ] || { cat "$work/reports-windows.log" >&2; exit 1; }
+    echo "  the installed score-report writes the demonstration grade's three reports byte for byte as Linux's"
+fi
 
 if ! wine msiexec /x "$(winepath -w "$msi")" /qn >"$work/uninstall.log" 2>&1 </dev/null; then
     cat "$work/uninstall.log" >&2

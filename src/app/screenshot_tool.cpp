@@ -180,9 +180,11 @@ int main(int argc, char** argv) {
     }
     QApplication application(argc, argv);
     app::initialiseApplication(application);
-    const QString demo = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
-    const QString empty = QDir(QString::fromLocal8Bit(argv[2])).absolutePath();
-    const QDir out(QDir(QString::fromLocal8Bit(argv[3])).absolutePath());
+    // Qt's arguments: on Windows from the wide command line, so that any folder name arrives whole.
+    const QStringList arguments = QApplication::arguments();
+    const QString demo = QDir(arguments.value(1)).absolutePath();
+    const QString empty = QDir(arguments.value(2)).absolutePath();
+    const QDir out(QDir(arguments.value(3)).absolutePath());
     const bool shown = mainWindowAndAbout(demo, out);
     const bool edited = catalogueByKeyboard(empty, out);
     return shown && edited ? 0 : 1;

@@ -111,7 +111,23 @@ int systemRename(const std::string& from, const std::string& to) {
     // MOVEFILE_WRITE_THROUGH returns only once the rename is on the disk, as the POSIX branch's
     // flush of the folder makes it.
     if (!MoveFileExW(wideFrom.c_str(), wideTo.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        return static_cast<int>(GetLastError());
+        const DWORD error = GetLastError();
+        // A file another program holds open (a report open in Excel) refuses the replacement as
+        // "access denied", the same error as a folder without write permission. Opening it for
+        // deletion with no sharing tells them apart: that fails with a sharing violation only when
+        // another program has it open.
+        if (error == ERROR_ACCESS_DENIED) {
+            HANDLE target =
+                CreateFileW(wideTo.c_str(), DELETE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+            if (target == INVALID_HANDLE_VALUE) {
+                if (GetLastError() == ERROR_SHARING_VIOLATION) {
+                    return ERROR_SHARING_VIOLATION;
+                }
+            } else {
+                CloseHandle(target);
+            }
+        }
+        return static_cast<int>(error);
     }
     return 0;
 }

@@ -4,6 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#endif
+
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
@@ -138,6 +145,25 @@ TEST(ReplaceFileAtomically, RefusesAReadOnlyFileAFolderAndAMissingFolder) {
     EXPECT_EQ(replaceFileAtomically(dir.file("无此文件夹/a.xls"), "new"), FileError::NotFound);
     EXPECT_EQ(filesIn(dir.path()), 2u) << "a temporary file is left";
 }
+
+#ifdef _WIN32
+// A report still open in another program (Excel opens a workbook letting others read it, not
+// delete or replace it) is not replaced, says so, and keeps its bytes; nothing is left beside it.
+TEST(ReplaceFileAtomically, AFileOpenInAnotherProgramIsInUse) {
+    TempDir dir;
+    const std::string path = dir.file("打开着的报表.xls");
+    writeFile(path, "the report being read");
+    HANDLE reader = CreateFileW(pathOf(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(replaceFileAtomically(path, "new"), FileError::InUse);
+    CloseHandle(reader);
+    EXPECT_EQ(readFile(path), "the report being read");
+    EXPECT_EQ(filesIn(dir.path()), 1u) << "a temporary file is left";
+    EXPECT_EQ(replaceFileAtomically(path, "new"), FileError::None) << "once it is closed";
+    EXPECT_EQ(readFile(path), "new");
+}
+#endif
 
 #ifndef _WIN32
 // The failing steps below return the POSIX branch's error numbers (errno).

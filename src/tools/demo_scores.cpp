@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
         }
     }
     try {
-        std::cout << spreadsheet::saveWorkbook(sheet, argv[1]) << "\n";
+        std::cout << spreadsheet::saveWorkbook(sheet, argument) << "\n";
         return 0;
     } catch (const common::Error& e) {
         std::cerr << e.what() << "\n";
