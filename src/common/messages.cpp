@@ -47,6 +47,10 @@ std::string notAFloatingPoint(std::string_view text) {
     return concat({"'", text, "' is 不是一个有效的浮点值"});
 }
 
+std::string notAFloatingPointAt(std::string_view text, int row, int column) {
+    return concat({notAFloatingPoint(text), "（第", std::to_string(row), "行第", std::to_string(column), "列）"});
+}
+
 std::string catalogueMissing(std::string_view path) {
     return concat({"找不到目录数据库文件", quoted(path),
                    "。请把目录数据库 Data.mdb 放在工作文件夹中，"
@@ -124,6 +128,20 @@ std::string workbookCorrupt(std::string_view path, std::string_view detail) {
 
 std::string workbookWithoutWorksheet(std::string_view path) {
     return concat({"无法打开工作簿", quoted(path), "：工作簿中没有工作表"});
+}
+
+std::string workbookIsXlsb(std::string_view path) {
+    return concat({"无法打开工作簿", quoted(path),
+                   "：该文件是 Excel 二进制工作簿（.xlsb），请先另存为 Excel 工作簿（.xlsx）后再导入"});
+}
+
+std::string workbookIsOds(std::string_view path) {
+    return concat({"无法打开工作簿", quoted(path),
+                   "：该文件是 OpenDocument 电子表格（.ods），请先另存为 Excel 工作簿（.xlsx）后再导入"});
+}
+
+std::string workbookTooLarge(std::string_view path, std::string_view detail) {
+    return concat({"无法打开工作簿", quoted(path), "：", detail, "，超出了成绩工作簿的上限"});
 }
 
 std::string workbookTooManyRows(std::string_view path) {

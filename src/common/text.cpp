@@ -53,6 +53,51 @@ std::string trimmed(std::string_view text) {
     return std::string(trimmedView(text));
 }
 
+std::string halfWidth(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        // U+FF01 to U+FF5E are EF BC 81 to EF BC BF and EF BD 80 to EF BD 9E in UTF-8.
+        if (text[i] == '\xEF' && i + 2 < text.size()) {
+            const auto second = static_cast<unsigned char>(text[i + 1]);
+            const auto third = static_cast<unsigned char>(text[i + 2]);
+            unsigned code = 0;
+            if (second == 0xBC && third >= 0x81 && third <= 0xBF) {
+                code = 0xFF00 + (third - 0x80);
+            } else if (second == 0xBD && third >= 0x80 && third <= 0x9E) {
+                code = 0xFF40 + (third - 0x80);
+            }
+            if (code != 0) {
+                out += static_cast<char>(code - 0xFEE0);
+                i += 2;
+                continue;
+            }
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+std::string_view trimmedOfAllSpaces(std::string_view text) {
+    constexpr std::string_view kIdeographicSpace = "\xE3\x80\x80";
+    constexpr std::string_view kNoBreakSpace = "\xC2\xA0";
+    for (;;) {
+        const std::size_t before = text.size();
+        text = trimmedView(text);
+        for (std::string_view space : {kIdeographicSpace, kNoBreakSpace}) {
+            while (text.starts_with(space)) {
+                text.remove_prefix(space.size());
+            }
+            while (text.ends_with(space)) {
+                text.remove_suffix(space.size());
+            }
+        }
+        if (text.size() == before) {
+            return text;
+        }
+    }
+}
+
 bool isBlank(std::string_view text) {
     return trimmedView(text).empty();
 }

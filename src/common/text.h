@@ -16,6 +16,13 @@ std::string trimmed(std::string_view text);
 // True when nothing is left after trimming.
 bool isBlank(std::string_view text);
 
+// The text with its full-width forms of ASCII characters (U+FF01 to U+FF5E: ０-９, Ａ-Ｚ, ．, －,
+// ＋, ...) as those ASCII characters, as a Chinese input method types them; all else unchanged.
+std::string halfWidth(std::string_view text);
+// As trimmedView, also leaving out ideographic spaces (U+3000) and no-break spaces (U+00A0) at
+// either end.
+std::string_view trimmedOfAllSpaces(std::string_view text);
+
 // Characters first to first+count-1 (1-based, counted in Unicode code points) of `text`; the part
 // beyond the end of the text is empty, so characters(text, 5, 2) of a four-character text is "".
 std::string_view characters(std::string_view text, std::size_t first, std::size_t count);

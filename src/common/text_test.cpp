@@ -19,6 +19,33 @@ TEST(Trimmed, RemovesBlanksAndControlCharactersButNotFullWidthSpace) {
     EXPECT_FALSE(isBlank("\u3000"));
 }
 
+TEST(HalfWidth, FullWidthAsciiFormsBecomeAscii) {
+    const struct {
+        const char* text;
+        const char* expected;
+    } cases[] = {
+        {"０１０２０１００１", "010201001"},
+        {"＋８５．５", "+85.5"},
+        {"－１Ｅ３", "-1E3"},
+        {"！～ＡＺａｚ", "!~AZaz"}, // U+FF01 and U+FF5E, the ends of the range
+        {"８５分", "85分"},
+        {"\u3000９\uFF00\uFF5F", "\u30009\uFF00\uFF5F"}, // U+FF00 and U+FF5F lie outside
+        {"\xEF\xBC", "\xEF\xBC"},                        // a truncated sequence stays as it is
+        {"plain", "plain"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(halfWidth(c.text), c.expected) << c.text;
+    }
+}
+
+TEST(TrimmedOfAllSpaces, LeavesOutIdeographicAndNoBreakSpacesAtTheEnds) {
+    EXPECT_EQ(trimmedOfAllSpaces("\u3000 \u00A085\u3000\t\u00A0"), "85");
+    EXPECT_EQ(trimmedOfAllSpaces("8\u30005"), "8\u30005");
+    EXPECT_EQ(trimmedOfAllSpaces("\u3000\u3000"), "");
+    EXPECT_EQ(trimmedView("\u300085"), "\u300085") << "plain trimming keeps them";
+}
+
 TEST(Characters, CountsCodePointsAndIsEmptyBeyondTheEnd) {
     EXPECT_EQ(characters("010203001", 1, 2), "01");
     EXPECT_EQ(characters("010203001", 3, 2), "02");

@@ -6,7 +6,9 @@
 #include "common/text.h"
 #include "spreadsheet/worksheet.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <unordered_map>
 
 namespace scores {
@@ -19,7 +21,7 @@ constexpr double kHighestScore = 150.0;
 // The number a score cell's text converts to. A number cell's text is its value at 15 significant
 // digits; for whole numbers and short binary fractions (85.5, 92.25) that text reads back as the
 // value itself, so the text need not be made.
-double scoreOf(const spreadsheet::ReadCell& cell) {
+double scoreOf(const spreadsheet::ReadCell& cell, int row, int column) {
     if (cell.kind == spreadsheet::ReadKind::Number) {
         const double value = cell.number;
         if (value == 0) {
@@ -34,7 +36,19 @@ double scoreOf(const spreadsheet::ReadCell& cell) {
         }
         return common::roundGeneral(value);
     }
-    return common::toDouble(common::trimmedView(cell.text));
+    // Text: full-width digits, signs and points as ASCII, and blanks around the number left out
+    // (ideographic and no-break spaces too). A text that does not convert is named with its place.
+    const std::string_view text = common::trimmedView(cell.text);
+    std::optional<double> value;
+    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        value = common::parseDecimal(text);
+    } else {
+        value = common::parseDecimal(common::trimmedOfAllSpaces(common::halfWidth(text)));
+    }
+    if (!value) {
+        throw common::Refusal(messages::notAFloatingPointAt(text, row, column));
+    }
+    return *value;
 }
 
 // The trimmed text of a cell; text cells are taken as they are read, without a copy of the whole text.
@@ -44,6 +58,15 @@ std::string trimmedText(const spreadsheet::Worksheet& sheet, int row, int column
         return common::trimmed(cell.text);
     }
     return common::trimmed(sheet.text(row, column));
+}
+
+// An exam number: its trimmed text with full-width digits and letters as ASCII.
+std::string examNumberText(const spreadsheet::Worksheet& sheet, int row) {
+    std::string text = trimmedText(sheet, row, 1);
+    if (std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
+        return common::halfWidth(text);
+    }
+    return text;
 }
 
 // The three codes of a class joined into one key of the class groups.
@@ -75,7 +98,7 @@ ScoreSheet readScoreSheet(const spreadsheet::Worksheet& sheet) {
     result.scores.reserve(static_cast<std::size_t>(students) * static_cast<std::size_t>(subjects));
     for (int row = 2; row <= students + 1; ++row) {
         for (int column = 3; column <= subjects + 2; ++column) {
-            const double score = scoreOf(sheet.cell(row, column));
+            const double score = scoreOf(sheet.cell(row, column), row, column);
             // Written so that NaN, which compares false with everything, is out of range too.
             if (!(score >= kLowestScore && score <= kHighestScore)) {
                 throw common::Warning(messages::badScore(row, column));
@@ -86,7 +109,7 @@ ScoreSheet readScoreSheet(const spreadsheet::Worksheet& sheet) {
     result.examNumbers.reserve(static_cast<std::size_t>(students));
     result.names.reserve(static_cast<std::size_t>(students));
     for (int row = 2; row <= students + 1; ++row) {
-        result.examNumbers.push_back(trimmedText(sheet, row, 1));
+        result.examNumbers.push_back(examNumberText(sheet, row));
         result.names.push_back(trimmedText(sheet, row, 2));
     }
     return result;

@@ -262,12 +262,24 @@ INSTANTIATE_TEST_SUITE_P(
                   {{txt("考号"), txt("姓名"), txt("语文"), txt("数学")}, {txt("010201001"), txt("甲"), num(1), kEmpty}},
                   0,
                   0,
-                  "'' is 不是一个有效的浮点值"},
+                  "'' is 不是一个有效的浮点值（第2行第4列）"},
         SheetCase{"text score is a conversion error with the trimmed text",
                   {{txt("考号"), txt("姓名"), txt("语文")}, {txt("010201001"), txt("甲"), txt(" 九十 ")}},
                   0,
                   0,
-                  "'九十' is 不是一个有效的浮点值"},
+                  "'九十' is 不是一个有效的浮点值（第2行第3列）"},
+        SheetCase{"a unit after a score is a conversion error naming its cell",
+                  {{txt("考号"), txt("姓名"), txt("语文"), txt("数学")},
+                   {txt("010201001"), txt("甲"), num(1), num(2)},
+                   {txt("010201002"), txt("乙"), num(3), txt("８５分")}},
+                  0,
+                  0,
+                  "'８５分' is 不是一个有效的浮点值（第3行第4列）"},
+        SheetCase{"a full-width space inside a score is no blank around it",
+                  {{txt("考号"), txt("姓名"), txt("语文")}, {txt("010201001"), txt("甲"), txt("8\u30005")}},
+                  0,
+                  0,
+                  "'8\u30005' is 不是一个有效的浮点值（第2行第3列）"},
         SheetCase{
             "a range error before a conversion error wins",
             {{txt("考号"), txt("姓名"), txt("语文"), txt("数学")}, {txt("010201001"), txt("甲"), num(151), txt("x")}},
@@ -298,6 +310,32 @@ TEST(ImportScores, ReadsNamesScoresAndCodesFromTheWorkbook) {
     EXPECT_EQ(students[1].scores[0].value(), 88.25);
     EXPECT_EQ(students[1].scores[1].value(), 0.3) << "a number is read as its 15-digit text";
     EXPECT_EQ(data.ClassSumArray[0].examinees, 1);
+}
+
+TEST(ImportScores, FullWidthCharactersInExamNumbersAndScoresReadAsAscii) {
+    testing_support::TempDir dir;
+    const std::string path = dir.file("scores.xls");
+    // As typed with a Chinese input method: full-width digits, point and sign; ideographic and
+    // no-break spaces around a score. The header and the name keep their full-width letters.
+    testing_support::writeWorkbook(path,
+                                   {{txt("考号"), txt("姓名"), txt("语文"), txt("ＡＢ")},
+                                    {txt("０１０２０１００１"), txt("Ｌｉ"), txt("８５．５"), txt("\u3000９０\u00A0")},
+                                    {txt("010201002"), txt("乙"), txt("＋１．２５Ｅ１"), txt("0")}});
+    CatalogueBuilder catalogue;
+    const auto s = catalogue.school("01", "一中");
+    const auto g = catalogue.grade(s, "02", "初二");
+    catalogue.schoolClass(s, g, "01", "一班");
+    RecordingProgress progress;
+    const GradeDataSet data = importScores(path, catalogue.dm(), progress);
+    ASSERT_EQ(data.StudentCount(), 2);
+    EXPECT_EQ(data.GradeCode, "02") << "the first exam number decides the grade";
+    EXPECT_EQ(data.StudentArray[0].examNumber, "010201001");
+    EXPECT_EQ(data.StudentArray[0].name, "Ｌｉ");
+    EXPECT_EQ(data.subjects[1], "ＡＢ");
+    EXPECT_EQ(data.StudentArray[0].scores[0].value(), 85.5);
+    EXPECT_EQ(data.StudentArray[0].scores[1].value(), 90);
+    EXPECT_EQ(data.StudentArray[1].scores[0].value(), 12.5);
+    EXPECT_EQ(data.ClassSumArray[0].examinees, 2) << "both students are in the class";
 }
 
 TEST(ImportScores, ANumberCellHoldingNaNIsOutOfRange) {
@@ -400,6 +438,9 @@ INSTANTIATE_TEST_SUITE_P(
             "gnumeric-biff8-normal.xls", 5, 120, {12052, 12664.5, 12212.5, 8106, 8214.5}, "010201001", "魏玉芬"},
         FixtureCase{
             "gnumeric-biff5-gbk-normal.xls", 5, 120, {12052, 12664.5, 12212.5, 8106, 8214.5}, "010201001", "魏玉芬"},
+        // Exam numbers in number cells shown with leading zeros, and text with every field a text.
+        FixtureCase{"lo-examno-zeropad.xls", 5, 120, {12052, 12664.5, 12212.5, 8106, 8214.5}, "010201001", "魏玉芬"},
+        FixtureCase{"normal-gbk.csv", 5, 120, {12052, 12664.5, 12212.5, 8106, 8214.5}, "010201001", "魏玉芬"},
         FixtureCase{"lo-biff8-formula.xls", 3, 30, {3072.5, 2554.5, 3064.5}, "010201001", "梁华"},
         FixtureCase{"gnumeric-biff5-gbk-formula.xls", 3, 30, {3072.5, 2554.5, 3064.5}, "010201001", "梁华"}));
 

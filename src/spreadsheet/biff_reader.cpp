@@ -53,6 +53,10 @@ void readStream(std::string_view stream, detail::CellStore& store) {
     int codePage = 1252;
     std::vector<BoundSheet> worksheets;
     std::vector<std::string> shared;
+    // The number formats of the workbook's own (FORMAT: 0 ifmt, 2 the code) and each XF's format
+    // (XF: 2 ifmt), for the exam numbers shown with leading zeros.
+    std::vector<std::string_view> formats;
+    std::vector<std::uint16_t> xfFormats;
     bool ended = false;
     while (!globals.atEnd()) {
         Record r = globals.next();
@@ -75,6 +79,12 @@ void readStream(std::string_view stream, detail::CellStore& store) {
             }
             break;
         }
+        case record::kFormat:
+            formats.push_back(r.data);
+            break;
+        case record::kXf:
+            xfFormats.push_back(r.data.size() >= 4 ? u16At(r.data, 2) : 0);
+            break;
         case record::kSst:
             // The first shared string table that holds strings counts.
             if (biff8 && shared.empty()) {
@@ -95,6 +105,36 @@ void readStream(std::string_view stream, detail::CellStore& store) {
 
     CodePageDecoder decoder(codePage);
     encoding.codePage = &decoder;
+
+    // The zero-padding format of each XF, if it has one: a number in the first column shown through
+    // it is read as the text shown (010201001), as exam numbers are meant.
+    std::vector<std::optional<std::string>> xfPadding(xfFormats.size());
+    for (std::string_view format : formats) {
+        if (format.size() < 2) {
+            continue;
+        }
+        std::string code;
+        decodeString(format, 2, biff8 ? 2 : 1, encoding, code);
+        if (!detail::zeroPaddedText(0, code)) {
+            continue;
+        }
+        const std::uint16_t id = u16At(format, 0);
+        for (std::size_t xf = 0; xf < xfFormats.size(); ++xf) {
+            if (xfFormats[xf] == id) {
+                xfPadding[xf] = code;
+            }
+        }
+    }
+    // A number cell (its XF index at byte 4 of a cell record, or given).
+    auto addNumber = [&](std::uint32_t row, std::uint16_t column, std::uint16_t xf, double value) {
+        if (column == 0 && xf < xfPadding.size() && xfPadding[xf]) {
+            if (std::optional<std::string> shown = detail::zeroPaddedText(value, *xfPadding[xf])) {
+                store.addText(row, column, std::move(*shown));
+                return;
+            }
+        }
+        store.add(row, column, ReadKind::Number, value);
+    };
     const BoundSheet& sheet = worksheets.front();
     std::string name;
     decodeString(sheet.name, 0, 1, encoding, name);
@@ -135,7 +175,7 @@ void readStream(std::string_view stream, detail::CellStore& store) {
         case record::kRk: {
             NumberCell number = r.id == record::kNumber ? decodeNumber(r.data) : decodeRk(r.data);
             if (inSheet(number.cell.column)) {
-                store.add(number.cell.row, number.cell.column, ReadKind::Number, number.value);
+                addNumber(number.cell.row, number.cell.column, u16At(r.data, 4), number.value);
             }
             stringPending = false;
             break;
@@ -145,7 +185,7 @@ void readStream(std::string_view stream, detail::CellStore& store) {
             for (std::size_t i = 0; i < cells.count; ++i) {
                 std::size_t column = cells.firstColumn + i;
                 if (column < static_cast<std::size_t>(kReadColumns)) {
-                    store.add(cells.row, static_cast<std::uint16_t>(column), ReadKind::Number, cells.value(i));
+                    addNumber(cells.row, static_cast<std::uint16_t>(column), u16At(cells.cells, 6 * i), cells.value(i));
                 }
             }
             stringPending = false;
@@ -192,7 +232,7 @@ void readStream(std::string_view stream, detail::CellStore& store) {
             switch (formula.result) {
             case FormulaCell::Result::Number:
                 if (inSheet(column)) {
-                    store.add(row, column, ReadKind::Number, formula.number);
+                    addNumber(row, column, u16At(r.data, 4), formula.number);
                 }
                 break;
             case FormulaCell::Result::Text:

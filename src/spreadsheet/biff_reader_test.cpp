@@ -79,6 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
         FixtureCase{"lo-biff8-normal.xls", kFiveSubjects, kFiveSums, "010201001", "魏玉芬", {}, 120},
         FixtureCase{"gnumeric-biff8-normal.xls", kFiveSubjects, kFiveSums, "010201001", "魏玉芬", {}, 120},
         FixtureCase{"gnumeric-biff5-gbk-normal.xls", kFiveSubjects, kFiveSums, "010201001", "魏玉芬", {}, 120},
+        // Exam numbers in number cells shown through the format 000000000: read as shown.
+        FixtureCase{"lo-examno-zeropad.xls", kFiveSubjects, kFiveSums, "010201001", "魏玉芬", {}, 120},
         FixtureCase{"lo-biff8-formula.xls",
                     {"语文", "数学", "英语"},
                     {3072.5, 2554.5, 3064.5},

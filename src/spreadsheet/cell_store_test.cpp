@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <optional>
 #include <stdexcept>
+#include <string>
 
 namespace spreadsheet::detail {
 namespace {
@@ -61,6 +64,36 @@ TEST(CellStore, SharedTexts) {
     EXPECT_EQ(store.cell(2, 1).text, "语文");
     EXPECT_EQ(store.cell(2, 2).text, "own");
     EXPECT_EQ(store.lastColumn(), 2);
+}
+
+TEST(ZeroPaddedText, ShowsWholeNumbersWithTheFormatsLeadingZeros) {
+    const struct {
+        double value;
+        const char* format;
+        std::optional<std::string> shown;
+    } cases[] = {
+        {10201001, "000000000", "010201001"},
+        {10201001, "00000", "10201001"}, // a longer number shows all its digits
+        {7, "00", "07"},
+        {0, "0000", "0000"},
+        {12, "00;[Red]-00", "12"},  // the first section counts
+        {12, "\\0\\0\\0", "012"},   // escaped zeros
+        {12, "\"0\"\"0\"0", "012"}, // quoted zeros
+        {999999999999999, "000", "999999999999999"},
+        {7, "0", std::nullopt}, // a single zero pads nothing
+        {7, "General", std::nullopt},
+        {7, "0.00", std::nullopt},
+        {7, "000-000", std::nullopt},
+        {7, "#000", std::nullopt},
+        {7.5, "000", std::nullopt}, // not a whole number
+        {-7, "000", std::nullopt},
+        {1e15, "000", std::nullopt}, // beyond 15 digits
+        {std::numeric_limits<double>::quiet_NaN(), "000", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.format) + " " + std::to_string(c.value));
+        EXPECT_EQ(zeroPaddedText(c.value, c.format), c.shown);
+    }
 }
 
 TEST(CellStore, AnEmptyStore) {

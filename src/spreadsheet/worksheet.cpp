@@ -6,6 +6,8 @@
 #include "common/messages.h"
 #include "common/number_format.h"
 #include "common/platform.h"
+#include "compound_file.h"
+#include "csv_reader.h"
 
 namespace spreadsheet {
 
@@ -16,7 +18,13 @@ Worksheet::~Worksheet() = default;
 
 Worksheet Worksheet::openBytes(std::string_view bytes, const std::string& name) {
     auto store = std::make_unique<detail::CellStore>();
-    biff::readWorkbook(bytes, name, *store);
+    // By content first: a compound file is an .xls (or an encrypted package) whatever its name; other
+    // bytes in a file named .csv are comma-separated text.
+    if (csv::hasCsvExtension(name) && !ole::hasSignature(bytes)) {
+        csv::readWorkbook(bytes, name, *store);
+    } else {
+        biff::readWorkbook(bytes, name, *store);
+    }
     return Worksheet(std::move(store));
 }
 
