@@ -15,6 +15,8 @@ public:
     virtual void warning(const std::string& text) = 0;
     // A success: "信息", information icon, one "确定" button.
     virtual void information(const std::string& text) = 0;
+    // What an import leaves out or counts twice: "导入检查", warning icon, one "确定" button.
+    virtual void importCheck(const std::string& text) = 0;
     // A request to select a row first: "确认", question icon, one "确定" button.
     virtual void confirmation(const std::string& text) = 0;
     // A question: "确认", question icon, buttons "是[&Y]" and "否[&N]"; true for Yes.

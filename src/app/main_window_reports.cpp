@@ -49,9 +49,17 @@ void TMainForm::IDataBtnClick() {
             return;
         }
         // The data set in use is replaced only once the new one is complete.
-        scores::GradeDataSet imported = scores::importScores(*path, *m_dm, progress());
+        std::vector<std::string> findings;
+        scores::GradeDataSet imported = scores::importScores(*path, *m_dm, progress(), &findings);
         m_gradeData = std::move(imported);
         m_dialogs.information(messages::kImportSucceeded);
+        if (!findings.empty()) {
+            std::string text = messages::kImportCheckIntroduction;
+            for (const std::string& finding : findings) {
+                text += "\n" + finding;
+            }
+            m_dialogs.importCheck(text);
+        }
     });
 }
 

@@ -89,7 +89,16 @@ TEST_F(ReportsWindow, ImportReplacesTheDataSetOnlyWhenItSucceeds) {
 
     dialogs.shown.clear();
     importWorkbook("good.xls");
-    EXPECT_EQ(dialogs.shown.back(), "信息:年级成绩数据导入成功！");
+    // The success, then what the import check found: two classes without students, and the demo
+    // catalogue's subjects that the workbook lacks.
+    ASSERT_EQ(dialogs.shown.size(), 3u);
+    EXPECT_EQ(dialogs.shown[1], "信息:年级成绩数据导入成功！");
+    EXPECT_EQ(dialogs.shown[2],
+              "导入检查:导入已完成，但发现以下情况，请核对：\n"
+              "2 个班级在工作簿中没有学生：010203 三班、020202 二班\n"
+              "6 个班级的目录中有工作簿没有的科目：010201 一班：英语、物理、化学、010202 二班：英语、物理、"
+              "化学、010203 三班：英语、物理、化学、020201 一班：英语、物理、化学、020202 二班：英语、"
+              "物理、化学、020203 三班：英语、物理、化学");
     ASSERT_NE(form().gradeData(), nullptr);
     EXPECT_EQ(form().gradeData()->StudentCount(), 5);
     EXPECT_EQ(form().gradeData()->ClassCount(), 6);

@@ -23,6 +23,8 @@ BoxLook lookOf(BoxKind kind) {
         return {messages::kWarningCaption, QMessageBox::Warning};
     case BoxKind::Information:
         return {messages::kInformationCaption, QMessageBox::Information};
+    case BoxKind::ImportCheck:
+        return {messages::kImportCheckCaption, QMessageBox::Warning};
     case BoxKind::Confirmation:
     case BoxKind::Question:
         return {messages::kConfirmationCaption, QMessageBox::Question};
@@ -103,6 +105,9 @@ void QtDialogs::warning(const std::string& text) {
 }
 void QtDialogs::information(const std::string& text) {
     show(BoxKind::Information, text);
+}
+void QtDialogs::importCheck(const std::string& text) {
+    show(BoxKind::ImportCheck, text);
 }
 void QtDialogs::confirmation(const std::string& text) {
     show(BoxKind::Confirmation, text);

@@ -11,7 +11,7 @@
 
 namespace app {
 
-enum class BoxKind { Warning, Information, Confirmation, Question, Error, GeneralError };
+enum class BoxKind { Warning, Information, ImportCheck, Confirmation, Question, Error, GeneralError };
 
 // The message box of a kind, ready to be shown: caption, icon, buttons and text as Dialogs describes.
 std::unique_ptr<QMessageBox> makeMessageBox(BoxKind kind, const std::string& text, QWidget* parent);
@@ -32,6 +32,7 @@ public:
 
     void warning(const std::string& text) override;
     void information(const std::string& text) override;
+    void importCheck(const std::string& text) override;
     void confirmation(const std::string& text) override;
     bool question(const std::string& text) override;
     void error(const std::string& text) override;

@@ -26,6 +26,7 @@ TEST(QtDialogs, EachKindHasItsCaptionIconAndButtons) {
     } cases[] = {
         {BoxKind::Warning, "警告", QMessageBox::Warning, {"确定"}, "请输入'编号'！"},
         {BoxKind::Information, "信息", QMessageBox::Information, {"确定"}, "请输入'编号'！"},
+        {BoxKind::ImportCheck, "导入检查", QMessageBox::Warning, {"确定"}, "请输入'编号'！"},
         {BoxKind::Confirmation, "确认", QMessageBox::Question, {"确定"}, "请输入'编号'！"},
         {BoxKind::Question, "确认", QMessageBox::Question, {"是[&Y]", "否[&N]"}, "请输入'编号'！"},
         {BoxKind::Error, "错误", QMessageBox::Critical, {"确定"}, "请输入'编号'！"},

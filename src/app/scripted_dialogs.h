@@ -23,6 +23,7 @@ public:
 
     void warning(const std::string& text) override { shown.push_back("警告:" + text); }
     void information(const std::string& text) override { shown.push_back("信息:" + text); }
+    void importCheck(const std::string& text) override { shown.push_back("导入检查:" + text); }
     void confirmation(const std::string& text) override { shown.push_back("确认:" + text); }
     bool question(const std::string& text) override;
     void error(const std::string& text) override { shown.push_back("错误:" + text); }

@@ -197,9 +197,13 @@ int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
     common::Progress& progress = progressBar ? static_cast<common::Progress&>(bar) : silent;
     try {
         catalogue::TDM dm(options.database);
-        scores::GradeDataSet data = scores::importScores(options.scores, dm, progress);
+        std::vector<std::string> findings;
+        scores::GradeDataSet data = scores::importScores(options.scores, dm, progress, &findings);
         bar.finish();
         out << messages::kImportSucceeded << "\n";
+        for (const std::string& finding : findings) {
+            err << messages::kWarningPrefix << finding << "\n";
+        }
         for (const ReportRequest& request : options.reports) {
             BatchHost host(options, request, data, progress);
             reports::exportReport(*request.report, &data, host);

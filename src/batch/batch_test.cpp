@@ -68,6 +68,20 @@ TEST_F(Batch, WritesTheRequestedReportsAndPrintsTheWindowsMessages) {
     EXPECT_TRUE(std::filesystem::exists(file("teacher.xls")));
 }
 
+TEST_F(Batch, TheImportCheckWarnsOnStandardErrorAndTheStatusStaysZero) {
+    const auto text = [](const char* t) { return WorkbookCell(std::string(t)); };
+    const std::string repeated = file("repeated.xls");
+    testing_support::writeWorkbook(repeated, {{text("考号"), text("姓名"), text("语文")},
+                                              {text("010201001"), text("甲"), 90.0},
+                                              {text("010201001"), text("甲"), 90.0},
+                                              {text("0102A2001"), text("丙"), 80.0}});
+    ASSERT_EQ(runWith({"--scores", repeated, "--db", catalogue.path(), "--class-report", file("class.xls")}), 0)
+        << err.str();
+    EXPECT_EQ(err.str(), "警告：1 个考号重复出现，每一行都计入统计：010201001（第2、3行）\n");
+    EXPECT_EQ(out.str().rfind("年级成绩数据导入成功！\n", 0), 0u) << out.str();
+    EXPECT_TRUE(std::filesystem::exists(file("class.xls")));
+}
+
 TEST_F(Batch, ExitStatusesForRefusalsErrorsAndUsage) {
     struct Case {
         const char* name;

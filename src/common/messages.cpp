@@ -248,4 +248,66 @@ const char* fileErrorReason(common::platform::FileError error) {
     return kWriteError;
 }
 
+namespace {
+
+// The examples of a finding after a colon, and "等" when they are not all.
+std::string examplesPart(std::string_view examples, bool more) {
+    return concat({"：", examples, more ? "等" : ""});
+}
+
+} // namespace
+
+std::string sheetRowExample(int row, std::string_view examNumber) {
+    std::string text = concat({"第", std::to_string(row), "行"});
+    if (!examNumber.empty()) {
+        text += concat({"（", examNumber, "）"});
+    }
+    return text;
+}
+
+std::string duplicateExample(std::string_view examNumber, std::string_view rows) {
+    return concat({examNumber, "（第", rows, "行）"});
+}
+
+std::string classExample(std::string_view codes, std::string_view className) {
+    return concat({codes, " ", className});
+}
+
+std::string classSubjectsExample(std::string_view classExample, std::string_view subjects) {
+    return concat({classExample, "：", subjects});
+}
+
+std::string rowsBelowTheLastStudent(int blankRow, std::size_t count, std::string_view examples, bool more) {
+    return concat({"第", std::to_string(blankRow), "行的考号为空，导入到此为止；从这一行起还有 ", std::to_string(count),
+                   " 行数据没有导入", examplesPart(examples, more)});
+}
+
+std::string examNumbersOfNoClass(std::string_view gradeCode, std::size_t count, std::string_view examples, bool more) {
+    return concat({std::to_string(count), " 名学生的考号不属于所导入年级（编号", gradeCode, "）的任何班级，不计入评估",
+                   examplesPart(examples, more)});
+}
+
+std::string repeatedExamNumbers(std::size_t count, std::string_view examples, bool more) {
+    return concat({std::to_string(count), " 个考号重复出现，每一行都计入统计", examplesPart(examples, more)});
+}
+
+std::string classesWithoutStudents(std::size_t count, std::string_view examples, bool more) {
+    return concat({std::to_string(count), " 个班级在工作簿中没有学生", examplesPart(examples, more)});
+}
+
+std::string classesLackingWorkbookSubjects(std::size_t count, std::string_view examples, bool more) {
+    return concat({std::to_string(count), " 个班级的目录中有工作簿没有的科目", examplesPart(examples, more)});
+}
+
+std::string classesLackingCatalogueSubjects(std::size_t count, std::string_view examples, bool more) {
+    return concat(
+        {std::to_string(count), " 个班级的目录中没有工作簿中的科目，其任课教师一栏为空", examplesPart(examples, more)});
+}
+
+std::string gradeDecidedByTheFirstExamNumber(std::string_view firstCode, std::string_view usualCode,
+                                             std::size_t usualCount) {
+    return concat({"第一个考号的年级编号是“", firstCode, "”，而 ", std::to_string(usualCount), " 个考号的年级编号是“",
+                   usualCode, "”：导入的年级由第一个考号决定"});
+}
+
 } // namespace messages

@@ -148,6 +148,28 @@ std::string workbookEncrypted(std::string_view path);
 std::string workbookOldFormat(std::string_view path);
 std::string workbookCorrupt(std::string_view path, std::string_view detail);
 std::string workbookWithoutWorksheet(std::string_view path);
+// The import check: what the import leaves out or counts twice without a word, told after its
+// success in one box of this caption (the window) or in lines after kWarningPrefix (the batch).
+inline constexpr const char* kImportCheckCaption = "导入检查";
+inline constexpr const char* kImportCheckIntroduction = "导入已完成，但发现以下情况，请核对：";
+inline constexpr const char* kWarningPrefix = "警告：";
+// An example of a finding: a sheet row, with its exam number when it has one ("第12行（010201012）").
+std::string sheetRowExample(int row, std::string_view examNumber);
+// A duplicated exam number and its rows ("010201001（第2、15行）").
+std::string duplicateExample(std::string_view examNumber, std::string_view rows);
+// A class by its codes and name ("010203 三班"), and with subjects ("010203 三班：生物、地理").
+std::string classExample(std::string_view codes, std::string_view className);
+std::string classSubjectsExample(std::string_view classExample, std::string_view subjects);
+// The findings; `examples` are at most ten examples joined, `more` true when there are others.
+std::string rowsBelowTheLastStudent(int blankRow, std::size_t count, std::string_view examples, bool more);
+std::string examNumbersOfNoClass(std::string_view gradeCode, std::size_t count, std::string_view examples, bool more);
+std::string repeatedExamNumbers(std::size_t count, std::string_view examples, bool more);
+std::string classesWithoutStudents(std::size_t count, std::string_view examples, bool more);
+std::string classesLackingWorkbookSubjects(std::size_t count, std::string_view examples, bool more);
+std::string classesLackingCatalogueSubjects(std::size_t count, std::string_view examples, bool more);
+std::string gradeDecidedByTheFirstExamNumber(std::string_view firstCode, std::string_view usualCode,
+                                             std::size_t usualCount);
+
 // An Excel binary workbook (.xlsb) and an OpenDocument spreadsheet (.ods): formats of their own.
 std::string workbookIsXlsb(std::string_view path);
 std::string workbookIsOds(std::string_view path);

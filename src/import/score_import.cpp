@@ -112,6 +112,16 @@ ScoreSheet readScoreSheet(const spreadsheet::Worksheet& sheet) {
         result.examNumbers.push_back(examNumberText(sheet, row));
         result.names.push_back(trimmedText(sheet, row, 2));
     }
+    // The rows from the first blank exam number on that are not empty: the import stops before them.
+    result.firstBlankRow = students + 2;
+    for (int row = result.firstBlankRow; row <= sheet.lastRow(); ++row) {
+        for (int column = 1; column <= sheet.lastColumn(); ++column) {
+            if (!common::isBlank(sheet.text(row, column))) {
+                result.leftOver.push_back({row, examNumberText(sheet, row)});
+                break;
+            }
+        }
+    }
     return result;
 }
 
@@ -188,10 +198,14 @@ GradeDataSet BuildGradeDataSet(catalogue::TDM& dm, const ScoreSheet& sheet, comm
     return data;
 }
 
-GradeDataSet importScores(const std::string& path, catalogue::TDM& dm, common::Progress& progress) {
+GradeDataSet importScores(const std::string& path, catalogue::TDM& dm, common::Progress& progress,
+                          std::vector<std::string>* findings) {
     const ScoreSheet sheet = readScoreSheet(spreadsheet::Worksheet::open(path));
     GradeDataSet data = BuildGradeDataSet(dm, sheet, progress);
     data.SourceWorkbook = path;
+    if (findings != nullptr) {
+        *findings = checkImport(sheet, data);
+    }
     return data;
 }
 

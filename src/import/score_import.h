@@ -21,6 +21,15 @@ struct ScoreSheet {
     std::vector<std::string> examNumbers; // trimmed, one per student
     std::vector<std::string> names;       // trimmed, may be empty
     std::vector<Score> scores;            // student by student: scores[i * subjects + j]
+    // The sheet row of the first blank exam number, where the students end, and the rows from there
+    // on that still hold a cell that is not blank, with their exam numbers (trimmed, often empty):
+    // they are not imported.
+    int firstBlankRow = 0;
+    struct LeftOverRow {
+        int row = 0;
+        std::string examNumber;
+    };
+    std::vector<LeftOverRow> leftOver;
 
     int subjectCount() const { return static_cast<int>(subjects.size()); }
     int studentCount() const { return static_cast<int>(examNumbers.size()); }
@@ -34,10 +43,12 @@ struct ScoreSheet {
 //   common::Warning "对不起，科目数量为0，不能导入！";
 // - the students are the rows from row 2 up to the first one whose column 1 is blank; none gives
 //   common::Warning "对不起，成绩记录数为0，不能导入！";
-// - every score, row by row and left to right, must be a decimal number (common::parseDecimal;
-//   otherwise common::Refusal "'%s' is 不是一个有效的浮点值" with the trimmed text, an empty cell
-//   included) from 0 to 150 (otherwise common::Warning "对不起，第R行第C列数据错误，不能导入！");
-//   the first failing cell decides.
+// - every score, row by row and left to right, must be a decimal number (common::parseDecimal, with
+//   full-width digits, signs and points read as ASCII and ideographic and no-break spaces around it
+//   left out; otherwise common::Refusal "'%s' is 不是一个有效的浮点值（第R行第C列）" with the trimmed
+//   text, an empty cell included) from 0 to 150 (otherwise common::Warning
+//   "对不起，第R行第C列数据错误，不能导入！"); the first failing cell decides;
+// - exam numbers have their full-width digits and letters read as ASCII.
 // Nothing right of the last subject or below the last student is read.
 ScoreSheet readScoreSheet(const spreadsheet::Worksheet& sheet);
 
@@ -52,9 +63,19 @@ ScoreSheet readScoreSheet(const spreadsheet::Worksheet& sheet);
 // outside the returned value is changed.
 GradeDataSet BuildGradeDataSet(catalogue::TDM& dm, const ScoreSheet& sheet, common::Progress& progress);
 
+// What the import leaves out or counts twice without a word, one user's line per finding (empty
+// when nothing is found), for a successful import of `sheet` into `data`: rows not imported below
+// the first blank exam number, students whose exam number names no class of the grade, exam numbers
+// that occur more than once, classes of the grade without a student, classes whose catalogue
+// subjects and the workbook's differ, and a grade code of the first exam number that most exam
+// numbers do not share. Each finding has its count and at most ten examples. Nothing is changed.
+std::vector<std::string> checkImport(const ScoreSheet& sheet, const GradeDataSet& data);
+
 // The whole import of a score workbook: opens it (the reader's refusals are common::Refusal),
 // reads and checks it (readScoreSheet) and builds the data set (BuildGradeDataSet), which remembers
-// `path` as its SourceWorkbook. The workbook is closed again in every case.
-GradeDataSet importScores(const std::string& path, catalogue::TDM& dm, common::Progress& progress);
+// `path` as its SourceWorkbook. The workbook is closed again in every case. With `findings`, the
+// import check's lines (checkImport) go there.
+GradeDataSet importScores(const std::string& path, catalogue::TDM& dm, common::Progress& progress,
+                          std::vector<std::string>* findings = nullptr);
 
 } // namespace scores

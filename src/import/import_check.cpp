@@ -1,0 +1,169 @@
+#include "score_import.h"
+
+#include "common/messages.h"
+#include "common/text.h"
+
+#include <algorithm>
+#include <map>
+#include <unordered_map>
+
+namespace scores {
+
+namespace {
+
+constexpr std::size_t kExamples = 10;
+
+// The examples of one finding: all are counted, the first ten kept.
+class Examples {
+public:
+    void add(std::string example) {
+        if (m_kept.size() < kExamples) {
+            m_kept.push_back(std::move(example));
+        }
+        ++m_count;
+    }
+    std::size_t count() const { return m_count; }
+    bool more() const { return m_count > m_kept.size(); }
+    std::string joined() const { return join(m_kept, "、"); }
+
+    static std::string join(const std::vector<std::string>& parts, std::string_view separator) {
+        std::string text;
+        for (const std::string& part : parts) {
+            if (!text.empty()) {
+                text += separator;
+            }
+            text += part;
+        }
+        return text;
+    }
+
+private:
+    std::vector<std::string> m_kept;
+    std::size_t m_count = 0;
+};
+
+int sheetRowOf(std::size_t student) {
+    return static_cast<int>(student) + 2;
+}
+
+} // namespace
+
+std::vector<std::string> checkImport(const ScoreSheet& sheet, const GradeDataSet& data) {
+    std::vector<std::string> findings;
+
+    Examples leftOver;
+    for (const ScoreSheet::LeftOverRow& row : sheet.leftOver) {
+        leftOver.add(messages::sheetRowExample(row.row, row.examNumber));
+    }
+    if (leftOver.count() > 0) {
+        findings.push_back(messages::rowsBelowTheLastStudent(sheet.firstBlankRow, leftOver.count(), leftOver.joined(),
+                                                             leftOver.more()));
+    }
+
+    Examples outside;
+    for (std::size_t i = 0; i < data.StudentArray.size(); ++i) {
+        const Student& student = data.StudentArray[i];
+        if (student.group < 0) {
+            outside.add(messages::sheetRowExample(sheetRowOf(i), student.examNumber));
+        }
+    }
+    if (outside.count() > 0) {
+        findings.push_back(
+            messages::examNumbersOfNoClass(data.GradeCode, outside.count(), outside.joined(), outside.more()));
+    }
+
+    // Exam numbers in the order they first occur, each with its rows.
+    std::unordered_map<std::string_view, std::size_t> firstOf;
+    std::vector<std::vector<int>> rowsOf;
+    std::vector<std::string_view> numbers;
+    for (std::size_t i = 0; i < sheet.examNumbers.size(); ++i) {
+        const auto [at, added] = firstOf.try_emplace(sheet.examNumbers[i], rowsOf.size());
+        if (added) {
+            rowsOf.emplace_back();
+            numbers.push_back(sheet.examNumbers[i]);
+        }
+        rowsOf[at->second].push_back(sheetRowOf(i));
+    }
+    Examples repeated;
+    for (std::size_t k = 0; k < rowsOf.size(); ++k) {
+        if (rowsOf[k].size() > 1) {
+            std::vector<std::string> rows;
+            for (int row : rowsOf[k]) {
+                rows.push_back(std::to_string(row));
+            }
+            repeated.add(messages::duplicateExample(numbers[k], Examples::join(rows, "、")));
+        }
+    }
+    if (repeated.count() > 0) {
+        findings.push_back(messages::repeatedExamNumbers(repeated.count(), repeated.joined(), repeated.more()));
+    }
+
+    Examples empty;
+    Examples lackingInWorkbook;
+    Examples lackingInCatalogue;
+    for (const ClassSummary& summary : data.ClassSumArray) {
+        const std::string name =
+            messages::classExample(summary.schoolCode + summary.gradeCode + summary.classCode, summary.className);
+        if (summary.examinees == 0) {
+            empty.add(name);
+        }
+        std::vector<std::string> catalogueOnly;
+        std::vector<std::string> catalogueSubjects;
+        for (const catalogue::SubjectRow& record : data.SubjectArray) {
+            if (record.schoolId == summary.keys.schoolId && record.gradeId == summary.keys.gradeId &&
+                record.classId == summary.keys.classId) {
+                catalogueSubjects.push_back(record.subject);
+                if (std::find(data.subjects.begin(), data.subjects.end(), record.subject) == data.subjects.end()) {
+                    catalogueOnly.push_back(record.subject);
+                }
+            }
+        }
+        std::vector<std::string> workbookOnly;
+        for (const std::string& subject : data.subjects) {
+            if (std::find(catalogueSubjects.begin(), catalogueSubjects.end(), subject) == catalogueSubjects.end()) {
+                workbookOnly.push_back(subject);
+            }
+        }
+        if (!catalogueOnly.empty()) {
+            lackingInWorkbook.add(messages::classSubjectsExample(name, Examples::join(catalogueOnly, "、")));
+        }
+        if (!workbookOnly.empty()) {
+            lackingInCatalogue.add(messages::classSubjectsExample(name, Examples::join(workbookOnly, "、")));
+        }
+    }
+    if (empty.count() > 0) {
+        findings.push_back(messages::classesWithoutStudents(empty.count(), empty.joined(), empty.more()));
+    }
+    if (lackingInWorkbook.count() > 0) {
+        findings.push_back(messages::classesLackingWorkbookSubjects(
+            lackingInWorkbook.count(), lackingInWorkbook.joined(), lackingInWorkbook.more()));
+    }
+    if (lackingInCatalogue.count() > 0) {
+        findings.push_back(messages::classesLackingCatalogueSubjects(
+            lackingInCatalogue.count(), lackingInCatalogue.joined(), lackingInCatalogue.more()));
+    }
+
+    // The grade code most exam numbers share (the first of equally frequent ones) against the first's.
+    std::map<std::string_view, std::size_t> codeCounts;
+    std::vector<std::string_view> codeOrder;
+    for (const std::string& number : sheet.examNumbers) {
+        const std::string_view code = common::characters(number, 3, 2);
+        if (codeCounts[code]++ == 0) {
+            codeOrder.push_back(code);
+        }
+    }
+    std::string_view usual;
+    std::size_t usualCount = 0;
+    for (std::string_view code : codeOrder) {
+        if (codeCounts[code] > usualCount) {
+            usual = code;
+            usualCount = codeCounts[code];
+        }
+    }
+    if (usual != data.GradeCode) {
+        findings.push_back(messages::gradeDecidedByTheFirstExamNumber(data.GradeCode, usual, usualCount));
+    }
+    return findings;
+}
+
+} // namespace scores
