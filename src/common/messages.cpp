@@ -126,6 +126,20 @@ std::string workbookWithoutWorksheet(std::string_view path) {
     return concat({"无法打开工作簿", quoted(path), "：工作簿中没有工作表"});
 }
 
+std::string workbookIsXlsb(std::string_view path) {
+    return concat({"无法打开工作簿", quoted(path),
+                   "：该文件是 Excel 二进制工作簿（.xlsb），请先另存为 Excel 工作簿（.xlsx）后再导入"});
+}
+
+std::string workbookIsOds(std::string_view path) {
+    return concat({"无法打开工作簿", quoted(path),
+                   "：该文件是 OpenDocument 电子表格（.ods），请先另存为 Excel 工作簿（.xlsx）后再导入"});
+}
+
+std::string workbookTooLarge(std::string_view path, std::string_view detail) {
+    return concat({"无法打开工作簿", quoted(path), "：", detail, "，超出了成绩工作簿的上限"});
+}
+
 std::string workbookTooManyRows(std::string_view path) {
     return concat({"无法保存工作簿", quoted(path), "：行数超过了 Excel 97-2003 工作表 65536 行的上限"});
 }

@@ -146,6 +146,14 @@ std::string workbookEncrypted(std::string_view path);
 std::string workbookOldFormat(std::string_view path);
 std::string workbookCorrupt(std::string_view path, std::string_view detail);
 std::string workbookWithoutWorksheet(std::string_view path);
+// An Excel binary workbook (.xlsb) and an OpenDocument spreadsheet (.ods): formats of their own.
+std::string workbookIsXlsb(std::string_view path);
+std::string workbookIsOds(std::string_view path);
+// A sheet beyond what can be imported: `detail` says how (kSheetPartTooLarge, ...).
+std::string workbookTooLarge(std::string_view path, std::string_view detail);
+inline constexpr const char* kSheetPartTooLarge = "工作表解压后超过 1 GiB";
+inline constexpr const char* kSheetTooManyRows = "工作表超过 1048576 行";
+inline constexpr const char* kSheetTooManyColumns = "工作表超过 16384 列";
 // The details of workbookCorrupt.
 inline constexpr const char* kWorkbookContainerBroken = "复合文档结构已损坏";
 inline constexpr const char* kWorkbookTruncated = "数据在工作簿结束之前中断";
@@ -157,6 +165,12 @@ inline constexpr const char* kWorkbookSheetPosition = "工作表的位置错误"
 inline constexpr const char* kWorkbookStringTableBroken = "共享字符串表已损坏";
 inline constexpr const char* kWorkbookStringIndex = "单元格引用了不存在的共享字符串";
 inline constexpr const char* kWorkbookStreamSize = "工作簿数据流的长度超出了文件的大小";
+// Details of workbookCorrupt for .xlsx packages.
+inline constexpr const char* kZipBroken = "压缩包结构已损坏";
+inline constexpr const char* kZipChecksum = "压缩数据校验失败";
+inline constexpr const char* kXlsxPartMissing = "缺少工作簿的组成部分";
+inline constexpr const char* kXlsxXmlBroken = "XML 内容有误";
+inline constexpr const char* kXlsxCellReference = "单元格位置有误";
 
 // Writing a report workbook.
 std::string workbookTooManyRows(std::string_view path);

@@ -5,6 +5,36 @@
 
 namespace spreadsheet::detail {
 
+std::optional<std::string> zeroPaddedText(double value, std::string_view formatCode) {
+    std::size_t zeros = 0;
+    bool quoted = false;
+    for (std::size_t i = 0; i < formatCode.size(); ++i) {
+        const char c = formatCode[i];
+        if (c == '"') {
+            quoted = !quoted;
+        } else if (c == ';' && !quoted) {
+            break; // the first section is the one for positive numbers and zero
+        } else if (c == '\\' && i + 1 < formatCode.size() && formatCode[i + 1] == '0') {
+            ++zeros;
+            ++i;
+        } else if (c == '0') {
+            ++zeros;
+        } else {
+            return std::nullopt;
+        }
+    }
+    constexpr double kLargest = 999999999999999.0;
+    if (quoted || zeros < 2 || !(value >= 0 && value <= kLargest) ||
+        value != static_cast<double>(static_cast<std::int64_t>(value))) {
+        return std::nullopt;
+    }
+    std::string digits = std::to_string(static_cast<std::int64_t>(value));
+    if (digits.size() < zeros) {
+        digits.insert(0, zeros - digits.size(), '0');
+    }
+    return digits;
+}
+
 namespace {
 
 const char* errorText(unsigned code) {

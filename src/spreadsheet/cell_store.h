@@ -4,13 +4,22 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The cells of one worksheet as a reader finds them in a workbook, whatever its format, kept for
 // the lookups of Worksheet. A reader adds cells in any order, a cell also several times (the last
 // one added counts), and calls finish() once after the last; then the lookups answer.
 namespace spreadsheet::detail {
+
+// The text a number shows under a number format that pads whole numbers with zeros: a format code
+// whose first section is zeros alone, at least two of them ("000000000", "00000"; a backslash or
+// quotes around a zero count as the zero), for a whole number from 0 to 999,999,999,999,999.
+// nullopt for any other format or value. Exam numbers are written so (010201001 from the number
+// 10201001 under 000000000), and the readers read such a cell of the first column as that text.
+std::optional<std::string> zeroPaddedText(double value, std::string_view formatCode);
 
 class CellStore {
 public:
