@@ -40,7 +40,7 @@ struct Oversized {
 constexpr int kChunkBytes = 64 * 1024;
 
 // The relationship types are the same words under two prefixes: the transitional one and the
-// strict one (ISO/IEC 29500 strict conformance).
+// strict one, which strict-conformance packages use.
 constexpr std::string_view kTransitionalRelationships =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
 constexpr std::string_view kStrictRelationships = "http://purl.oclc.org/ooxml/officeDocument/relationships/";
