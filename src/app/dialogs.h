@@ -27,7 +27,8 @@ public:
     // text followed by a full stop.
     virtual void generalError(const std::string& text) = 0;
 
-    // File dialogs. `filter` pairs a description and a pattern: "Microsoft Excel 成绩工作簿(*.xls)|*.xls".
+    // File dialogs. `filter` pairs descriptions and patterns: "Excel 97-2003 工作簿(*.xls)|*.xls|CSV
+    // 文件(*.csv)|*.csv"; several patterns of one description are separated by ";".
     // Nothing when the user cancels.
     virtual std::optional<std::string> openFileName(const std::string& filter) = 0;
     // `fileName` is the name the dialog starts with.

@@ -6,6 +6,7 @@
 #include "startup.h"
 
 #include "catalogue/demo.h"
+#include "common/messages.h"
 #include "spreadsheet/worksheet.h"
 #include "support/score_workbook.h"
 #include "support/temp_dir.h"
@@ -84,7 +85,7 @@ protected:
 
 TEST_F(ReportsWindow, ImportReplacesTheDataSetOnlyWhenItSucceeds) {
     click("IDataBtn"); // cancelled: the dialog gets no file name
-    EXPECT_EQ(dialogs.shown, (std::vector<std::string>{"打开:Microsoft Excel 成绩工作簿(*.xls)|*.xls"}));
+    EXPECT_EQ(dialogs.shown, (std::vector<std::string>{std::string("打开:") + messages::kOpenScoresFilter}));
     EXPECT_EQ(form().gradeData(), nullptr);
 
     dialogs.shown.clear();

@@ -69,8 +69,8 @@ QString qtFileFilter(std::string_view filter) {
     QStringList filters;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
         const QString& description = parts[i];
-        const QString& patterns = parts[i + 1];
-        // Qt reads the patterns from the parentheses at the end of the description.
+        // Qt reads the patterns, separated by spaces, from the parentheses at the end of the description.
+        const QString patterns = QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' '));
         const QString tail = QLatin1Char('(') + patterns + QLatin1Char(')');
         filters << (description.endsWith(tail) ? description : description + QLatin1Char(' ') + tail);
     }

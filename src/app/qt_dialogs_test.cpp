@@ -49,8 +49,10 @@ TEST(QtDialogs, EachKindHasItsCaptionIconAndButtons) {
 }
 
 TEST(QtDialogs, FiltersBecomeQtNameFilters) {
-    EXPECT_EQ(qtFileFilter(messages::kOpenScoresFilter), QStringLiteral("Microsoft Excel 成绩工作簿(*.xls)"));
-    EXPECT_EQ(qtFileFilter("文本|*.txt;*.csv|所有文件(*.*)|*.*"), QStringLiteral("文本 (*.txt;*.csv);;所有文件(*.*)"));
+    EXPECT_EQ(qtFileFilter(messages::kOpenScoresFilter),
+              QStringLiteral("成绩工作簿(*.xls *.xlsx *.xlsm *.csv);;Excel 97-2003 工作簿(*.xls);;"
+                             "Excel 工作簿(*.xlsx *.xlsm);;CSV 文件(*.csv)"));
+    EXPECT_EQ(qtFileFilter("文本|*.txt;*.csv|所有文件(*.*)|*.*"), QStringLiteral("文本 (*.txt *.csv);;所有文件(*.*)"));
 }
 
 // Accepts the save dialog as if its OK button were clicked, answering the replace question (if one is

@@ -110,7 +110,8 @@ std::string workbookUnreadable(std::string_view path) {
 }
 
 std::string workbookNotExcel97(std::string_view path) {
-    return concat({"无法打开工作簿", quoted(path), "：该文件不是 Excel 97-2003 工作簿（.xls）"});
+    return concat(
+        {"无法打开工作簿", quoted(path), "：该文件不是 Excel 工作簿（.xls、.xlsx、.xlsm）或 CSV 文件（.csv）"});
 }
 
 std::string workbookEncrypted(std::string_view path) {
@@ -180,8 +181,9 @@ std::string batchHelp() {
            "Imports one grade's score workbook and writes the reports exactly as the window's import and\n"
            "export buttons do.\n"
            "\n"
-           "  --scores WORKBOOK        成绩工作簿（.xls，第 1 行为科目，每行一名学生）\n"
-           "                           the score workbook (.xls: subjects in row 1, one student per row)\n"
+           "  --scores WORKBOOK        成绩工作簿（.xls、.xlsx、.xlsm 或 .csv，第 1 行为科目，每行一名学生）\n"
+           "                           the score workbook (.xls, .xlsx, .xlsm or .csv: subjects in row 1,\n"
+           "                           one student per row)\n"
            "  --db FILE                目录数据库，默认为当前文件夹中的 Data.mdb\n"
            "                           the catalogue database; default Data.mdb in the working folder\n"
            "  --percent P              参评人数 = 参考人数 * P %（默认 100）\n"

@@ -220,7 +220,10 @@ std::string reportIsScoreWorkbook(std::string_view path);
 std::string reportNameWithoutFile(std::string_view path);
 
 // Score import.
-inline constexpr const char* kOpenScoresFilter = "Microsoft Excel 成绩工作簿(*.xls)|*.xls";
+// Every kind of score file first, then each kind.
+inline constexpr const char* kOpenScoresFilter =
+    "成绩工作簿(*.xls *.xlsx *.xlsm *.csv)|*.xls;*.xlsx;*.xlsm;*.csv|Excel 97-2003 工作簿(*.xls)|*.xls|"
+    "Excel 工作簿(*.xlsx *.xlsm)|*.xlsx;*.xlsm|CSV 文件(*.csv)|*.csv";
 inline constexpr const char* kNoSubjects = "对不起，科目数量为0，不能导入！";
 inline constexpr const char* kNoStudents = "对不起，成绩记录数为0，不能导入！";
 std::string badScore(int row, int column); // "对不起，第R行第C列数据错误，不能导入！"

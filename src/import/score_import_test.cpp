@@ -441,8 +441,49 @@ INSTANTIATE_TEST_SUITE_P(
         // Exam numbers in number cells shown with leading zeros, and text with every field a text.
         FixtureCase{"lo-examno-zeropad.xls", 5, 120, {12052, 12664.5, 12212.5, 8106, 8214.5}, "010201001", "魏玉芬"},
         FixtureCase{"normal-gbk.csv", 5, 120, {12052, 12664.5, 12212.5, 8106, 8214.5}, "010201001", "魏玉芬"},
+        FixtureCase{"lo-normal.xlsx", 5, 120, {12052, 12664.5, 12212.5, 8106, 8214.5}, "010201001", "魏玉芬"},
+        FixtureCase{"gnumeric-normal.xlsx", 5, 120, {12052, 12664.5, 12212.5, 8106, 8214.5}, "010201001", "魏玉芬"},
+        FixtureCase{"openpyxl-normal.xlsx", 5, 120, {12052, 12664.5, 12212.5, 8106, 8214.5}, "010201001", "魏玉芬"},
         FixtureCase{"lo-biff8-formula.xls", 3, 30, {3072.5, 2554.5, 3064.5}, "010201001", "梁华"},
         FixtureCase{"gnumeric-biff5-gbk-formula.xls", 3, 30, {3072.5, 2554.5, 3064.5}, "010201001", "梁华"}));
+
+TEST(RealWorkbook, EveryFormOfTheNormalContentGivesTheSameDataSetAsTheXls) {
+    CatalogueBuilder catalogue;
+    const auto s = catalogue.school("01", "一中");
+    const auto g = catalogue.grade(s, "02", "初二");
+    for (const char* code : {"01", "02", "03"}) {
+        const auto c = catalogue.schoolClass(s, g, code, "班");
+        catalogue.subject(s, g, c, "语文", "王", 150);
+    }
+    RecordingProgress progress;
+    const auto import = [&](const char* file) {
+        return importScores(testing_support::fixture(std::string("workbooks/") + file).string(), catalogue.dm(),
+                            progress);
+    };
+    const GradeDataSet xls = import("lo-biff8-normal.xls");
+    for (const char* file : {"lo-normal.xlsx", "gnumeric-normal.xlsx", "openpyxl-normal.xlsx", "normal-gbk.csv",
+                             "lo-examno-zeropad.xls", "gnumeric-biff5-gbk-normal.xls"}) {
+        SCOPED_TRACE(file);
+        const GradeDataSet other = import(file);
+        EXPECT_EQ(other.subjects, xls.subjects);
+        EXPECT_EQ(other.GradeCode, xls.GradeCode);
+        ASSERT_EQ(other.StudentCount(), xls.StudentCount());
+        for (std::size_t i = 0; i < xls.StudentArray.size(); ++i) {
+            const Student& a = xls.StudentArray[i];
+            const Student& b = other.StudentArray[i];
+            ASSERT_EQ(b.examNumber, a.examNumber) << "student " << i;
+            ASSERT_EQ(b.name, a.name) << "student " << i;
+            ASSERT_EQ(b.group, a.group) << "student " << i;
+            for (std::size_t j = 0; j < a.scores.size(); ++j) {
+                ASSERT_EQ(b.scores[j].value(), a.scores[j].value()) << "student " << i << ", subject " << j;
+            }
+        }
+        ASSERT_EQ(other.ClassSumArray.size(), xls.ClassSumArray.size());
+        for (std::size_t k = 0; k < xls.ClassSumArray.size(); ++k) {
+            EXPECT_EQ(other.ClassSumArray[k].examinees, xls.ClassSumArray[k].examinees);
+        }
+    }
+}
 
 TEST(RealWorkbook, NumberCellExamNumbersShiftTheCodes) {
     CatalogueBuilder catalogue;
@@ -458,11 +499,9 @@ TEST(RealWorkbook, NumberCellExamNumbersShiftTheCodes) {
     EXPECT_EQ(data.ClassCount(), 0) << "no class of grade 02 gets a student";
 }
 
-TEST(RealWorkbook, XlsxIsRefusedAndTheBrokenCodePageNeitherCrashesNorHangs) {
+TEST(RealWorkbook, TheBrokenCodePageNeitherCrashesNorHangs) {
     CatalogueBuilder catalogue;
     RecordingProgress progress;
-    EXPECT_THROW(importScores(testing_support::fixture("workbooks/lo-normal.xlsx").string(), catalogue.dm(), progress),
-                 common::Refusal);
     try {
         const GradeDataSet data =
             importScores(testing_support::fixture("workbooks/gnumeric-biff5-broken-codepage.xls").string(),

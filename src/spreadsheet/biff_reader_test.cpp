@@ -207,7 +207,6 @@ std::vector<RefusalCase> refusalCases() {
         {"Empty", "", messages::workbookNotExcel97},
         {"Csv", "考号,姓名,语文\n010201001,魏玉芬,90\n", messages::workbookNotExcel97},
         {"RandomBytes", noise, messages::workbookNotExcel97},
-        {"Xlsx", readFile(fixture("workbooks/lo-normal.xlsx")), messages::workbookNotExcel97},
         {"CompoundFileWithoutWorkbook", compoundFileWithout(), messages::workbookNotExcel97},
         {"CompoundFileWithoutWorkbookWithAnOversizedStream",
          withStreamSize(compoundFileWithout(), u"Xorkbook", 0x7FFFFFF0), messages::workbookNotExcel97},

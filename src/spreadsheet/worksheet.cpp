@@ -8,6 +8,7 @@
 #include "common/platform.h"
 #include "compound_file.h"
 #include "csv_reader.h"
+#include "xlsx_reader.h"
 
 namespace spreadsheet {
 
@@ -18,9 +19,12 @@ Worksheet::~Worksheet() = default;
 
 Worksheet Worksheet::openBytes(std::string_view bytes, const std::string& name) {
     auto store = std::make_unique<detail::CellStore>();
-    // By content first: a compound file is an .xls (or an encrypted package) whatever its name; other
-    // bytes in a file named .csv are comma-separated text.
-    if (csv::hasCsvExtension(name) && !ole::hasSignature(bytes)) {
+    // By content first: a zip is an Office Open XML package, a compound file an .xls (or an
+    // encrypted package) whatever their names; other bytes in a file named .csv are comma-separated
+    // text.
+    if (xlsx::hasZipSignature(bytes)) {
+        xlsx::readWorkbook(bytes, name, *store);
+    } else if (csv::hasCsvExtension(name) && !ole::hasSignature(bytes)) {
         csv::readWorkbook(bytes, name, *store);
     } else {
         biff::readWorkbook(bytes, name, *store);

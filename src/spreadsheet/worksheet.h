@@ -5,8 +5,9 @@
 #include <string_view>
 
 // Reading workbooks: the first worksheet of a workbook file, read whole into memory when it is
-// opened. The formats read are those of Excel 97-2003, BIFF8 and BIFF5/7 (biff_reader.h); the
-// cells are kept in a store of their own (cell_store.h), whatever the format.
+// opened. The formats read are those of Excel 97-2003, BIFF8 and BIFF5/7 (biff_reader.h), Office
+// Open XML (.xlsx, .xlsm: xlsx_reader.h) and comma-separated text (.csv: csv_reader.h); the cells
+// are kept in a store of their own (cell_store.h), whatever the format.
 namespace spreadsheet {
 
 enum class ReadKind { Empty, Number, Text, Boolean, Error };
@@ -27,13 +28,14 @@ class CellStore;
 class Worksheet {
 public:
     // Opens and reads the workbook: the first worksheet in tab order (chart sheets do not count).
-    // Throws common::Refusal, with a text naming the file and the reason, for a missing or
-    // unreadable file, a file that is no Excel 97-2003 workbook (an .xlsx, a CSV, an empty file,
-    // ...), a password-protected workbook, a BIFF2-4 file, a truncated or corrupted file and a
-    // workbook without a worksheet.
+    // The format is told by the content (a zip is an .xlsx, a compound file an .xls), a file named
+    // .csv that is neither is comma-separated text. Throws common::Refusal, with a text naming the
+    // file and the reason, for a missing or unreadable file, a file that is no workbook (an empty
+    // file, an .xlsb, an .ods, ...), a password-protected workbook, a BIFF2-4 file, a truncated or
+    // corrupted file, a workbook without a worksheet and a sheet beyond the limits of a worksheet.
     static Worksheet open(const std::string& path);
-    // As open, for a workbook already in memory (an .xls file's bytes, or a bare BIFF5/8 workbook
-    // stream); `name` stands for the file in the texts of the refusals.
+    // As open, for a workbook already in memory (a file's bytes, or a bare BIFF5/8 workbook stream);
+    // `name` stands for the file in the texts of the refusals, and its extension tells a CSV.
     static Worksheet openBytes(std::string_view bytes, const std::string& name);
 
     Worksheet(Worksheet&&) noexcept;
