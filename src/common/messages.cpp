@@ -312,4 +312,16 @@ std::string gradeDecidedByTheFirstExamNumber(std::string_view firstCode, std::st
                    usualCode, "”：导入的年级由第一个考号决定"});
 }
 
+std::string percentOutOfRange(std::string_view field) {
+    return concat({"“", field, "”必须是 0 到 100 之间的整数"});
+}
+
+std::string storedSettingsInvalid(std::string_view problem) {
+    return concat({"目录数据库中保存的评估设置无效：", problem});
+}
+
+std::string settingValueInvalid(std::string_view name, std::string_view value) {
+    return concat({"目录数据库已损坏：数据表 SZTable 中设置", quoted(name), "的值", quoted(value), "无法识别"});
+}
+
 } // namespace messages

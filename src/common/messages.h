@@ -170,6 +170,30 @@ std::string classesLackingCatalogueSubjects(std::size_t count, std::string_view 
 std::string gradeDecidedByTheFirstExamNumber(std::string_view firstCode, std::string_view usualCode,
                                              std::size_t usualCount);
 
+// The evaluation settings ("评估设置"): the dialog's texts, the refusals of bad values (a warning
+// naming the field) and a stored value that cannot be read.
+inline constexpr const char* kSettingsCaption = "评估设置";
+inline constexpr const char* kSettingsButton = "设置(&S)";
+inline constexpr const char* kAbsenceLabel = "缺考";
+inline constexpr const char* kAbsenceRefuse = "不能导入（空白成绩视为错误）";
+inline constexpr const char* kAbsenceExclude = "不计入统计";
+inline constexpr const char* kAbsenceZero = "按0分计";
+inline constexpr const char* kPassLineField = "及格线（满分的%）";
+inline constexpr const char* kExcellentLineField = "优秀线（满分的%）";
+inline constexpr const char* kLowLineField = "低分线（满分的%）";
+inline constexpr const char* kAverageWeightField = "平均分权重（%）";
+inline constexpr const char* kPassWeightField = "及格率权重（%）";
+inline constexpr const char* kExcellentWeightField = "优秀率权重（%）";
+inline constexpr const char* kOkAction = "确定";
+inline constexpr const char* kCancelAction = "取消";
+inline constexpr const char* kRestoreDefaults = "恢复默认";
+std::string percentOutOfRange(std::string_view field);
+inline constexpr const char* kWeightsNotHundred = "平均分、及格率、优秀率三项权重之和必须等于 100";
+inline constexpr const char* kExcellentBelowPass = "优秀线不能低于及格线";
+std::string settingValueInvalid(std::string_view name, std::string_view value);
+// Stored settings that each read but together break a rule (`problem`, one of the texts above).
+std::string storedSettingsInvalid(std::string_view problem);
+
 // An Excel binary workbook (.xlsb) and an OpenDocument spreadsheet (.ods): formats of their own.
 std::string workbookIsXlsb(std::string_view path);
 std::string workbookIsOds(std::string_view path);

@@ -1,0 +1,111 @@
+#include "settings.h"
+
+#include "common/errors.h"
+#include "common/messages.h"
+
+#include <gtest/gtest.h>
+
+namespace reports {
+namespace {
+
+using Stored = std::map<std::string, std::string>;
+
+TEST(Settings, TheDefaultsAreTheRulesTheReportsHaveAlwaysFollowed) {
+    const EvaluationSettings defaults;
+    EXPECT_EQ(defaults.absence, AbsenceRule::Refuse);
+    EXPECT_EQ(defaults.passPercent, 60);
+    EXPECT_EQ(defaults.excellentPercent, 80);
+    EXPECT_EQ(defaults.lowPercent, 40);
+    EXPECT_EQ(defaults.averageWeight, 50);
+    EXPECT_EQ(defaults.passWeight, 30);
+    EXPECT_EQ(defaults.excellentWeight, 20);
+    EXPECT_EQ(settingsProblem(defaults), std::nullopt);
+}
+
+TEST(Settings, EachBadValueIsNamed) {
+    const auto with = [](auto change) {
+        EvaluationSettings settings;
+        change(settings);
+        return settingsProblem(settings);
+    };
+    const struct {
+        const char* name;
+        std::optional<std::string> problem;
+        std::optional<std::string> expected;
+    } cases[] = {
+        {"pass below 0", with([](auto& s) { s.passPercent = -1; }), messages::percentOutOfRange("及格线（满分的%）")},
+        {"excellence above 100", with([](auto& s) { s.excellentPercent = 101; }),
+         messages::percentOutOfRange("优秀线（满分的%）")},
+        {"low above 100", with([](auto& s) { s.lowPercent = 300; }), messages::percentOutOfRange("低分线（满分的%）")},
+        {"a weight above 100", with([](auto& s) { s.passWeight = 120; }),
+         messages::percentOutOfRange("及格率权重（%）")},
+        {"weights of 99", with([](auto& s) { s.excellentWeight = 19; }), std::string(messages::kWeightsNotHundred)},
+        {"excellence below pass", with([](auto& s) { s.excellentPercent = 59; }),
+         std::string(messages::kExcellentBelowPass)},
+        {"excellence on the pass line", with([](auto& s) { s.excellentPercent = 60; }), std::nullopt},
+        {"40/40/20 and 85", with([](auto& s) {
+             s.averageWeight = 40;
+             s.passWeight = 40;
+             s.excellentPercent = 85;
+         }),
+         std::nullopt},
+        {"all at the edges", with([](auto& s) {
+             s.passPercent = 0;
+             s.excellentPercent = 100;
+             s.lowPercent = 0;
+             s.averageWeight = 100;
+             s.passWeight = 0;
+             s.excellentWeight = 0;
+         }),
+         std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.problem, c.expected) << c.name;
+    }
+}
+
+TEST(Settings, StoredAndReadBack) {
+    EvaluationSettings chosen;
+    chosen.absence = AbsenceRule::Exclude;
+    chosen.excellentPercent = 85;
+    chosen.averageWeight = 40;
+    chosen.passWeight = 40;
+    const Stored stored = storedSettings(chosen);
+    EXPECT_EQ(stored.at("absence"), "exclude");
+    EXPECT_EQ(stored.at("excellentPercent"), "85");
+    EXPECT_EQ(settingsFromStored(stored), chosen);
+    EXPECT_EQ(settingsFromStored({}), EvaluationSettings{}) << "nothing stored: the defaults";
+    EXPECT_EQ(settingsFromStored({{"lowPercent", "30"}, {"unknown", "x"}}).lowPercent, 30)
+        << "a name not stored keeps its default, a name not known is passed over";
+}
+
+TEST(Settings, AStoredValueThatCannotBeReadIsADamagedCatalogue) {
+    const struct {
+        Stored stored;
+        std::string message;
+    } cases[] = {
+        {{{"absence", "sometimes"}}, messages::settingValueInvalid("absence", "sometimes")},
+        {{{"passPercent", "sixty"}}, messages::settingValueInvalid("passPercent", "sixty")},
+        {{{"passPercent", "99999999999"}}, messages::settingValueInvalid("passPercent", "99999999999")},
+        {{{"averageWeight", "60"}}, messages::storedSettingsInvalid(messages::kWeightsNotHundred)},
+    };
+    for (const auto& c : cases) {
+        try {
+            settingsFromStored(c.stored);
+            ADD_FAILURE() << c.message;
+        } catch (const common::Failure& failure) {
+            EXPECT_EQ(failure.what(), c.message);
+        }
+    }
+}
+
+TEST(Settings, AbsenceRulesByName) {
+    for (AbsenceRule rule : {AbsenceRule::Refuse, AbsenceRule::Exclude, AbsenceRule::Zero}) {
+        EXPECT_EQ(absenceRuleNamed(absenceRuleName(rule)), rule);
+    }
+    EXPECT_EQ(absenceRuleNamed("Zero"), std::nullopt);
+    EXPECT_EQ(absenceRuleNamed(""), std::nullopt);
+}
+
+} // namespace
+} // namespace reports
