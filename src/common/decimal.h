@@ -17,6 +17,8 @@ public:
     // weighted(80.0625, 5) is 40.0312, weighted(100.0 * 7 / 15, 3) is 14.0000.
     // `tenths` is 0 to 10. Throws std::overflow_error when the product exceeds the 64-bit range.
     static Fixed4 weighted(double figure, int tenths);
+    // The same with the weight percent/100 (0 to 100): weightedPercent(f, 50) is weighted(f, 5).
+    static Fixed4 weightedPercent(double figure, int percent);
 
     constexpr std::int64_t units() const { return m_units; }
     // The double nearest to the decimal value (74.1250 gives 74.125).

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 namespace common {
 namespace {
 
@@ -32,6 +34,36 @@ TEST(Fixed4, ProductOfTheExactBinaryValueRoundedHalfToEven) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(Fixed4::weighted(c.figure, c.tenths).units(), c.units);
     }
+}
+
+TEST(Fixed4, PercentWeightsRoundTheExactProductOnce) {
+    struct Case {
+        const char* name;
+        double figure;
+        int percent;
+        std::int64_t units;
+    };
+    const Case cases[] = {
+        {"85.25 x 0.4 = 34.1", 85.25, 40, 341000},
+        {"100 x 7 / 15 x 0.4 = 18.6666...", 100.0 * 7 / 15, 40, 186667},
+        {"80.03125 x 0.35 = 28.0109375, rounded down", 80.03125, 35, 280109},
+        {"0.0005 x 0.25: 0.000125, the binary value a little above", 0.0005, 25, 1},
+        {"150 x 1", 150.0, 100, 1500000},
+        {"any x 0", 92.5, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Fixed4::weightedPercent(c.figure, c.percent).units(), c.units);
+    }
+    // Tenths are the percentages of ten times as many: the same product, the same rounding.
+    for (double figure : {80.0625, 80.1875, 100.0 * 7 / 15, 46.666666666666664, 0.00005, 150.0, -3.14159}) {
+        for (int tenths = 0; tenths <= 10; ++tenths) {
+            EXPECT_EQ(Fixed4::weightedPercent(figure, tenths * 10), Fixed4::weighted(figure, tenths))
+                << figure << " x " << tenths;
+        }
+    }
+    EXPECT_THROW(Fixed4::weightedPercent(1.0, 101), std::overflow_error);
+    EXPECT_THROW(Fixed4::weightedPercent(1.0, -1), std::overflow_error);
 }
 
 TEST(Fixed4, SumsAndComparesExactly) {

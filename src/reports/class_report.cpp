@@ -39,7 +39,7 @@ int progressSteps(const scores::GradeDataSet& data) {
 }
 
 GridExtent write(const ReportInput& input, spreadsheet::Sheet& sheet, common::Progress& progress) {
-    const ClassEvalArray evaluations = evaluateClasses(input.data, input.rule, progress);
+    const ClassEvalArray evaluations = evaluateClasses(input.data, input.rule, progress, input.settings);
     return layOutClassReport(input.data, evaluations, input.title, sheet, progress);
 }
 
@@ -48,7 +48,8 @@ GridExtent write(const ReportInput& input, spreadsheet::Sheet& sheet, common::Pr
 const ReportDefinition kClassReport{
     messages::kClassReportName, messages::kClassReportSaved, "--class-report", false, progressSteps, write};
 
-ClassEvalArray evaluateClasses(scores::GradeDataSet& data, const ParticipationRule& rule, common::Progress& progress) {
+ClassEvalArray evaluateClasses(scores::GradeDataSet& data, const ParticipationRule& rule, common::Progress& progress,
+                               const EvaluationSettings& settings) {
     SortStudentsByTotal(data, progress);
     const std::vector<std::vector<int>> members = studentsByGroup(data);
     const std::vector<std::int64_t> counts = participationCounts(data, rule);
@@ -58,14 +59,15 @@ ClassEvalArray evaluateClasses(scores::GradeDataSet& data, const ParticipationRu
     for (int k = 0; k < data.ClassCount(); ++k) {
         const scores::ClassSummary& summary = data.ClassSumArray[static_cast<std::size_t>(k)];
         const std::int64_t n = counts[static_cast<std::size_t>(k)];
-        GroupTally group{passLine(summary.fullMarks), excellentLine(summary.fullMarks)};
+        GroupTally group{markLine(summary.fullMarks, settings.passPercent),
+                         markLine(summary.fullMarks, settings.excellentPercent)};
         for (int student : members[static_cast<std::size_t>(summary.group)]) {
             if (group.admitted >= n) {
                 break;
             }
             group.add(data.StudentArray[static_cast<std::size_t>(student)].total);
         }
-        evaluations.push_back({k, groupFigures(group, n, data.SubjectCount()), 0});
+        evaluations.push_back({k, groupFigures(group, n, data.SubjectCount(), settings), 0});
         composite.push_back(evaluations.back().figures.composite());
         progress.advance();
     }

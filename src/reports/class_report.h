@@ -30,7 +30,8 @@ using ClassEvalArray = std::vector<ClassEvaluation>;
 // class's full marks) and rates, the weighted scores and the composite (see GroupFigures); a class
 // with N = 0 gets 0 in every figure. Sorted by composite score with the exchange order and ranked
 // (competition ranks). Advances `progress` ClassCount + 4 times.
-ClassEvalArray evaluateClasses(scores::GradeDataSet& data, const ParticipationRule& rule, common::Progress& progress);
+ClassEvalArray evaluateClasses(scores::GradeDataSet& data, const ParticipationRule& rule, common::Progress& progress,
+                               const EvaluationSettings& settings = {});
 
 // The sheet of the class evaluation report: the title over 14 columns, the two header rows, width 6
 // and centring, one merged block in column 1 per run of classes of one school, and one row per class

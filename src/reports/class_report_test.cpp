@@ -181,6 +181,54 @@ INSTANTIATE_TEST_SUITE_P(Reports, ClassReportParticipation,
                                                              "88.0",
                                                              {"3", "1", "1", "4"}}));
 
+TEST_F(ClassReport, TheSettingsLinesAndWeights) {
+    // Excellence at 85 % and weights 40/40/20: class 01 (80, 85, 86, 90) has 3 excellent of 4; its
+    // composite is 85.25 x 0.4 + 100 x 0.4 + 75 x 0.2 = 34.1 + 40 + 15. Class A1 (seven of 60, eight
+    // of 0): 28 x 0.4 + 46.666... x 0.4 (18.6667) + 0.
+    EvaluationSettings settings;
+    settings.excellentPercent = 85;
+    settings.averageWeight = 40;
+    settings.passWeight = 40;
+    data = buildData(catalogue, {"语文"}, students);
+    const ClassEvalArray result = evaluateClasses(data, testing_support::percentRule("100"), progress, settings);
+    const auto of = [&](int classRow) {
+        for (const ClassEvaluation& evaluation : result) {
+            if (evaluation.classRow == classRow) {
+                return evaluation.figures;
+            }
+        }
+        ADD_FAILURE() << "no class " << classRow;
+        return GroupFigures{};
+    };
+    EXPECT_EQ(of(0).excellent, 3);
+    EXPECT_EQ(of(0).averageScore.units(), 341000);
+    EXPECT_EQ(of(0).passScore.units(), 400000);
+    EXPECT_EQ(of(0).excellentScore.units(), 150000);
+    EXPECT_EQ(of(0).composite().units(), 891000);
+    EXPECT_EQ(of(3).passed, 7) << "60 is on the pass line of 60 %";
+    EXPECT_EQ(of(3).composite().units(), 112000 + 186667);
+    // A pass line of 61 % leaves the 60s below it.
+    settings.passPercent = 61;
+    data = buildData(catalogue, {"语文"}, students);
+    const ClassEvalArray higher = evaluateClasses(data, testing_support::percentRule("100"), progress, settings);
+    for (const ClassEvaluation& evaluation : higher) {
+        if (evaluation.classRow == 3) {
+            EXPECT_EQ(evaluation.figures.passed, 0);
+        }
+    }
+}
+
+TEST(MarkLine, APercentageOfFullMarksRoundedOnce) {
+    EXPECT_EQ(markLine(99, 60), 59.4) << "the double a typed 59.4 reads as";
+    EXPECT_EQ(markLine(150, 85), 127.5);
+    EXPECT_EQ(markLine(120, 80), 96.0);
+    EXPECT_EQ(markLine(7, 33), 2.31);
+    for (std::int64_t fullMarks : {0, 1, 7, 99, 100, 120, 150, 750, 1350}) {
+        EXPECT_EQ(markLine(fullMarks, 60), static_cast<double>(fullMarks * 6) / 10.0) << "60 % is six tenths";
+        EXPECT_EQ(markLine(fullMarks, 80), static_cast<double>(fullMarks * 8) / 10.0) << "80 % is eight tenths";
+    }
+}
+
 TEST(ClassReportLines, TotalsOnTheLinesCountAsPassedAndExcellent) {
     CatalogueBuilder catalogue;
     const auto s = catalogue.school("01", "一中");

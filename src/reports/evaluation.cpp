@@ -55,19 +55,16 @@ std::vector<std::int64_t> participationCounts(const scores::GradeDataSet& data, 
     return counts;
 }
 
-double passLine(std::int64_t fullMarks) {
-    return static_cast<double>(fullMarks * 6) / 10.0;
-}
-
-double excellentLine(std::int64_t fullMarks) {
-    return static_cast<double>(fullMarks * 8) / 10.0;
+double markLine(std::int64_t fullMarks, int percent) {
+    return static_cast<double>(fullMarks * percent) / 100.0;
 }
 
 double rateOf(std::int64_t count, std::int64_t participants) {
     return static_cast<double>(count) / static_cast<double>(participants) * 100;
 }
 
-GroupFigures groupFigures(const GroupTally& group, std::int64_t participants, int valuesPerStudent) {
+GroupFigures groupFigures(const GroupTally& group, std::int64_t participants, int valuesPerStudent,
+                          const EvaluationSettings& settings) {
     GroupFigures figures;
     figures.participants = participants;
     figures.sum = group.sum;
@@ -77,9 +74,9 @@ GroupFigures groupFigures(const GroupTally& group, std::int64_t participants, in
         figures.average = group.sum / static_cast<double>(participants) / valuesPerStudent;
         figures.passRate = rateOf(group.passed, participants);
         figures.excellentRate = rateOf(group.excellent, participants);
-        figures.averageScore = common::Fixed4::weighted(figures.average, 5);
-        figures.passScore = common::Fixed4::weighted(figures.passRate, 3);
-        figures.excellentScore = common::Fixed4::weighted(figures.excellentRate, 2);
+        figures.averageScore = common::Fixed4::weightedPercent(figures.average, settings.averageWeight);
+        figures.passScore = common::Fixed4::weightedPercent(figures.passRate, settings.passWeight);
+        figures.excellentScore = common::Fixed4::weightedPercent(figures.excellentRate, settings.excellentWeight);
     }
     return figures;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "participation.h"
+#include "settings.h"
 
 #include "common/decimal.h"
 #include "common/progress.h"
@@ -37,10 +38,11 @@ std::vector<std::vector<int>> studentsByGroup(const scores::GradeDataSet& data);
 // The participation count N of every class of ClassSumArray under the rule.
 std::vector<std::int64_t> participationCounts(const scores::GradeDataSet& data, const ParticipationRule& rule);
 
-// Pass and excellence lines: 6/10 and 8/10 of the full marks, each the double nearest to the exact
-// product (full marks 99 give 59.4, the same double a typed 59.4 reads as).
-double passLine(std::int64_t fullMarks);
-double excellentLine(std::int64_t fullMarks);
+// A line of the settings: `percent` % of the full marks, the double nearest to the exact product
+// (one correctly rounded division; full marks 99 at 60 % give 59.4, the same double a typed 59.4
+// reads as). The pass line is the settings' passPercent (60 by default), the excellence line their
+// excellentPercent (80).
+double markLine(std::int64_t fullMarks, int percent);
 
 // The figures gathered over a participating group, its members added one by one, best first: the
 // sum of their values and how many reached the pass and the excellence line.
@@ -61,9 +63,10 @@ struct GroupTally {
 };
 
 // The figures of a participating group of N: the average (sum / N / values per student), the
-// rates (count / N x 100), their weighted scores (average x 0.5, pass rate x 0.3, excellence rate
-// x 0.2, each rounded once to four places, halves to even) and the composite, their exact sum. A
-// group with N <= 0 has 0 in every rate, average and score.
+// rates (count / N x 100), their weighted scores (average x W1 / 100, pass rate x W2 / 100,
+// excellence rate x W3 / 100 with the settings' weights, 50, 30 and 20 by default, each rounded
+// once to four places, halves to even) and the composite, their exact sum. A group with N <= 0 has
+// 0 in every rate, average and score.
 struct GroupFigures {
     std::int64_t participants = 0; // N
     double sum = 0;
@@ -78,7 +81,8 @@ struct GroupFigures {
 
     common::Fixed4 composite() const { return averageScore + passScore + excellentScore; }
 };
-GroupFigures groupFigures(const GroupTally& group, std::int64_t participants, int valuesPerStudent);
+GroupFigures groupFigures(const GroupTally& group, std::int64_t participants, int valuesPerStudent,
+                          const EvaluationSettings& settings = {});
 
 // A count of the group as a percentage of its participation count: count / N x 100.
 double rateOf(std::int64_t count, std::int64_t participants);

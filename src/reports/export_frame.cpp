@@ -40,7 +40,7 @@ void exportReport(const ReportDefinition& report, scores::GradeDataSet* data, Ex
     if (data == nullptr) {
         throw common::Warning(messages::kImportFirst);
     }
-    ReportInput input{*data, {}, std::nullopt, {}};
+    ReportInput input{*data, {}, std::nullopt, {}, host.evaluationSettings()};
     if (report.forSelectedClass) {
         CheckParticipationFilled(host.participationInput());
         input.selected = host.selectedClass();

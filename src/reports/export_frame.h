@@ -25,6 +25,8 @@ public:
     virtual common::Progress& progress() = 0;
     // Tells the user that the report was written.
     virtual void reportSaved(const std::string& message) = 0;
+    // The evaluation settings in force (lines and weights); the defaults unless the host has others.
+    virtual EvaluationSettings evaluationSettings() const { return {}; }
 };
 
 // One export from the checks to the saved workbook:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "participation.h"
+#include "settings.h"
 
 #include "common/progress.h"
 #include "import/grade_data_set.h"
@@ -24,12 +25,13 @@ struct SelectedClass {
 
 // What a report is made from: the imported grade (which a report may sort and rank in place), the
 // checked participation rule (for the reports that use one) and the selected class (for those that
-// are made for one), and the title the export frame chose.
+// are made for one), the title the export frame chose, and the evaluation settings in force.
 struct ReportInput {
     scores::GradeDataSet& data;
     ParticipationRule rule;
     std::optional<SelectedClass> selected;
     std::string title;
+    EvaluationSettings settings = {};
 };
 
 // The rows and columns the grid of a written report covers, from row 2 and column 1.

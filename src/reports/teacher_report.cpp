@@ -42,7 +42,7 @@ int progressSteps(const scores::GradeDataSet& data) {
 }
 
 GridExtent write(const ReportInput& input, spreadsheet::Sheet& sheet, common::Progress& progress) {
-    const TeacherEvaluation evaluation = evaluateTeachers(input.data, input.rule, progress);
+    const TeacherEvaluation evaluation = evaluateTeachers(input.data, input.rule, progress, input.settings);
     return layOutTeacherReport(input.data, evaluation, input.title, sheet, progress);
 }
 
@@ -52,7 +52,7 @@ const ReportDefinition kTeacherReport{
     messages::kTeacherReportName, messages::kTeacherReportSaved, "--teacher-report", false, progressSteps, write};
 
 TeacherEvaluation evaluateTeachers(const scores::GradeDataSet& data, const ParticipationRule& rule,
-                                   common::Progress& progress) {
+                                   common::Progress& progress, const EvaluationSettings& settings) {
     const int sc = data.SubjectCount();
     const std::vector<std::vector<int>> members = studentsByGroup(data);
     TeacherEvaluation result;
@@ -90,12 +90,12 @@ TeacherEvaluation evaluateTeachers(const scores::GradeDataSet& data, const Parti
 
             const catalogue::SubjectRow* record =
                 subjectRecord(data, summary.keys, data.subjects[static_cast<std::size_t>(j)]);
-            GroupTally group{record != nullptr ? passLine(record->fullMarks) : 0.0,
-                             record != nullptr ? excellentLine(record->fullMarks) : 0.0};
+            GroupTally group{record != nullptr ? markLine(record->fullMarks, settings.passPercent) : 0.0,
+                             record != nullptr ? markLine(record->fullMarks, settings.excellentPercent) : 0.0};
             for (std::size_t a = 0; a < admitted; ++a) {
                 group.add(classScores[a]);
             }
-            pairs.push_back({k, j, record, groupFigures(group, n, 1), 0});
+            pairs.push_back({k, j, record, groupFigures(group, n, 1, settings), 0});
             weighted.push_back(pairs.back().figures.composite());
         }
         progress.advance();

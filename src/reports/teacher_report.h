@@ -42,7 +42,7 @@ struct TeacherEvaluation {
 // two columns share a name. The students' order is not changed. Advances `progress` ClassCount + 2
 // times.
 TeacherEvaluation evaluateTeachers(const scores::GradeDataSet& data, const ParticipationRule& rule,
-                                   common::Progress& progress);
+                                   common::Progress& progress, const EvaluationSettings& settings = {});
 
 // The sheet of the teacher evaluation report: the title over SubjectCount x 6 + 3 columns, the
 // header rows, width 6 and centring, merged school blocks in column 1 and one row per class: school
