@@ -1,6 +1,7 @@
 #include "batch.h"
 
 #include "catalogue/data_module.h"
+#include "catalogue/settings_table.h"
 #include "common/errors.h"
 #include "common/messages.h"
 #include "common/text.h"
@@ -67,6 +68,15 @@ private:
     bool m_drawn = false;
 };
 
+// A whole percentage from 0 to 100; otherwise the usage error that names the option.
+int percentOption(const std::string& option, const std::string& value) {
+    const std::optional<std::int32_t> number = common::parseInt32(value);
+    if (!number || *number < 0 || *number > 100) {
+        throw UsageError(messages::batchBadPercent(option, value));
+    }
+    return *number;
+}
+
 // The report whose batch option is `option`; nullptr when none.
 const reports::ReportDefinition* reportOfOption(const std::string& option) {
     for (const reports::ReportDefinition* report : reports::reportDefinitions()) {
@@ -80,8 +90,8 @@ const reports::ReportDefinition* reportOfOption(const std::string& option) {
 class BatchHost final : public reports::ExportHost {
 public:
     BatchHost(const BatchOptions& options, const ReportRequest& request, const scores::GradeDataSet& data,
-              common::Progress& progress)
-        : m_options(options), m_request(request), m_data(data), m_progress(progress) {}
+              const reports::EvaluationSettings& settings, common::Progress& progress)
+        : m_options(options), m_request(request), m_data(data), m_settings(settings), m_progress(progress) {}
 
     reports::ParticipationInput participationInput() const override { return m_options.participation; }
 
@@ -98,6 +108,7 @@ public:
     std::optional<std::string> chooseFileName(const std::string&) override { return m_request.file; }
     common::Progress& progress() override { return m_progress; }
     void reportSaved(const std::string& message) override { m_saved = message; }
+    reports::EvaluationSettings evaluationSettings() const override { return m_settings; }
 
     const std::string& saved() const { return m_saved; }
 
@@ -105,11 +116,26 @@ private:
     const BatchOptions& m_options;
     const ReportRequest& m_request;
     const scores::GradeDataSet& m_data;
+    const reports::EvaluationSettings& m_settings;
     common::Progress& m_progress;
     std::string m_saved;
 };
 
 } // namespace
+
+reports::EvaluationSettings settingsWithOptions(const reports::EvaluationSettings& stored,
+                                                const BatchOptions& options) {
+    reports::EvaluationSettings settings = stored;
+    settings.passPercent = options.passPercent.value_or(settings.passPercent);
+    settings.excellentPercent = options.excellentPercent.value_or(settings.excellentPercent);
+    settings.lowPercent = options.lowPercent.value_or(settings.lowPercent);
+    if (options.weights) {
+        settings.averageWeight = (*options.weights)[0];
+        settings.passWeight = (*options.weights)[1];
+        settings.excellentWeight = (*options.weights)[2];
+    }
+    return settings;
+}
 
 std::string helpText() {
     return messages::batchHelp();
@@ -156,6 +182,26 @@ BatchOptions parseOptions(const std::vector<std::string>& arguments) {
             options.participation.fixedCount = parts[1];
             options.participation.smallBelow = parts[2];
             options.participation.smallPercentage = parts[3];
+        } else if (argument == "--pass") {
+            options.passPercent = percentOption(argument, value(i));
+        } else if (argument == "--excellent") {
+            options.excellentPercent = percentOption(argument, value(i));
+        } else if (argument == "--low") {
+            options.lowPercent = percentOption(argument, value(i));
+        } else if (argument == "--weights") {
+            const std::string& text = value(i);
+            const std::vector<std::string> parts = splitOn(text, ',');
+            std::array<int, 3> weights{};
+            bool good = parts.size() == 3;
+            for (std::size_t k = 0; good && k < 3; ++k) {
+                const std::optional<std::int32_t> number = common::parseInt32(parts[k]);
+                good = number && *number >= 0 && *number <= 100;
+                weights[k] = good ? *number : 0;
+            }
+            if (!good || weights[0] + weights[1] + weights[2] != 100) {
+                throw UsageError(messages::batchBadWeights(argument, text));
+            }
+            options.weights = weights;
         } else if (const reports::ReportDefinition* report = reportOfOption(argument)) {
             if (!report->forSelectedClass) {
                 options.reports.push_back({report, value(i), {}});
@@ -197,6 +243,14 @@ int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
     common::Progress& progress = progressBar ? static_cast<common::Progress&>(bar) : silent;
     try {
         catalogue::TDM dm(options.database);
+        // The catalogue's stored settings with the options over them; options that break a rule
+        // with each other or with the stored values are a command line at fault.
+        const reports::EvaluationSettings settings =
+            settingsWithOptions(reports::settingsFromStored(catalogue::readSettings(dm.connection())), options);
+        if (const std::optional<std::string> problem = reports::settingsProblem(settings)) {
+            err << messages::batchSettingsConflict(*problem) << "\n" << messages::kBatchUsage;
+            return 2;
+        }
         std::vector<std::string> findings;
         scores::GradeDataSet data = scores::importScores(options.scores, dm, progress, &findings);
         bar.finish();
@@ -205,7 +259,7 @@ int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
             err << messages::kWarningPrefix << finding << "\n";
         }
         for (const ReportRequest& request : options.reports) {
-            BatchHost host(options, request, data, progress);
+            BatchHost host(options, request, data, settings, progress);
             reports::exportReport(*request.report, &data, host);
             bar.finish();
             out << host.saved() << "\n";

@@ -2,7 +2,9 @@
 
 #include "reports/export_frame.h"
 
+#include <array>
 #include <iosfwd>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -23,7 +25,15 @@ struct BatchOptions {
     std::string database = "Data.mdb";
     reports::ParticipationInput participation; // --percent 100 unless told otherwise
     std::vector<ReportRequest> reports;        // in the order given
+    // The evaluation settings given on the command line, over those stored in the catalogue.
+    std::optional<int> passPercent;
+    std::optional<int> excellentPercent;
+    std::optional<int> lowPercent;
+    std::optional<std::array<int, 3>> weights;
 };
+
+// The settings stored in the catalogue with the options' over them.
+reports::EvaluationSettings settingsWithOptions(const reports::EvaluationSettings& stored, const BatchOptions& options);
 
 // A command line that cannot be understood; its text says why.
 class UsageError : public std::runtime_error {

@@ -1,5 +1,7 @@
 #include "batch.h"
 
+#include "catalogue/settings_table.h"
+
 #include "spreadsheet/worksheet.h"
 #include "support/catalogue_builder.h"
 #include "support/score_workbook.h"
@@ -82,6 +84,28 @@ TEST_F(Batch, TheImportCheckWarnsOnStandardErrorAndTheStatusStaysZero) {
     EXPECT_TRUE(std::filesystem::exists(file("class.xls")));
 }
 
+TEST_F(Batch, TheCataloguesSettingsWithTheOptionsOverThem) {
+    // The class report's composite (column 13) of class 01, whose best student has 90: average 90,
+    // pass and excellence rates 100 at full marks 100. Defaults: 45 + 30 + 20 = 95.0.
+    const auto composite = [&](std::vector<std::string> options) {
+        std::vector<std::string> arguments{"--scores",          workbook,         "--db",           catalogue.path(),
+                                           "--catalogue-count", "--class-report", file("class.xls")};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        EXPECT_EQ(runWith(arguments), 0) << err.str();
+        return spreadsheet::Worksheet::open(file("class.xls")).text(4, 13);
+    };
+    EXPECT_EQ(composite({}), "95");
+    {
+        catalogue::TDM dm(catalogue.path());
+        catalogue::saveSettings(dm.connection(), {{"averageWeight", "40"}, {"passWeight", "40"}});
+    }
+    EXPECT_EQ(composite({}), "96") << "the stored weights 40/40/20: 36 + 40 + 20";
+    EXPECT_EQ(composite({"--weights", "50,30,20"}), "95") << "the option holds for the run";
+    EXPECT_EQ(composite({"--excellent", "95"}), "76") << "90 is below 95 % of 100: 36 + 40 + 0";
+    catalogue::TDM dm(catalogue.path());
+    EXPECT_EQ(catalogue::readSettings(dm.connection()).at("averageWeight"), "40") << "the stored settings stay";
+}
+
 TEST_F(Batch, ExitStatusesForRefusalsErrorsAndUsage) {
     struct Case {
         const char* name;
@@ -97,6 +121,15 @@ TEST_F(Batch, ExitStatusesForRefusalsErrorsAndUsage) {
         {"two participation modes", {"--scores", workbook, "--percent", "90", "--catalogue-count"}, 2, "--percent"},
         {"rule with three numbers", {"--scores", workbook, "--rule", "60,60,60"}, 2, "T1,C,T2,Q"},
         {"student report without codes", {"--scores", workbook, "--student-report", "010201"}, 2, "SSGGCC=FILE"},
+        {"pass above 100", {"--scores", workbook, "--pass", "101"}, 2, "选项 --pass 的值“101”"},
+        {"low not a number", {"--scores", workbook, "--low", "四十"}, 2, "选项 --low 的值“四十”"},
+        {"excellence without a value", {"--scores", workbook, "--excellent"}, 2, "--excellent"},
+        {"weights adding up to 90", {"--scores", workbook, "--weights", "50,30,10"}, 2, "选项 --weights"},
+        {"two weights", {"--scores", workbook, "--weights", "50,50"}, 2, "选项 --weights"},
+        {"a pass line above the stored excellence line",
+         {"--scores", workbook, "--db", db, "--pass", "90", "--class-report", file("c.xls")},
+         2,
+         "优秀线不能低于及格线"},
         {"missing catalogue", {"--scores", workbook, "--db", file("none.mdb")}, 1, "找不到目录数据库文件"},
         {"missing workbook", {"--scores", file("none.xls"), "--db", db}, 1, "无法打开工作簿"},
         {"blank percentage",

@@ -192,6 +192,19 @@ std::string batchHelp() {
            "                           each class's participation count from the catalogue\n"
            "  --rule T1,C,T2,Q         参考人数 >= T1 时参评人数 = C；参考人数 < T2 时参评人数 = 参考人数 * Q %\n"
            "                           examinees >= T1: C; examinees < T2: examinees x Q % (this wins)\n"
+           "  --pass P                 及格线为满分的 P %（0 到 100 的整数；默认取目录中保存的评估设置，\n"
+           "                           未保存时为 60）\n"
+           "                           the pass line, P % of full marks (a whole number from 0 to 100; by\n"
+           "                           default the evaluation settings stored in the catalogue, else 60)\n"
+           "  --excellent P            优秀线为满分的 P %（同上，未保存时为 80；不能低于及格线）\n"
+           "                           the excellence line, likewise (else 80; not below the pass line)\n"
+           "  --low P                  低分线为满分的 P %（同上，未保存时为 40）\n"
+           "                           the low-score line, likewise (else 40)\n"
+           "  --weights A,B,C          平均分、及格率、优秀率的权重（%，和为 100；未保存时为 50,30,20）\n"
+           "                           the weights of average, pass rate and excellence rate (%, adding up\n"
+           "                           to 100; else 50,30,20)\n"
+           "                           这些选项只对本次运行有效，不改变保存的设置\n"
+           "                           these options hold for this run only; the stored settings stay\n"
            "  --class-report FILE      导出班级评估表 / write the class evaluation report\n"
            "  --teacher-report FILE    导出教师评估表 / write the teacher evaluation report\n"
            "  --student-report SSGGCC=FILE\n"
@@ -204,6 +217,21 @@ std::string batchHelp() {
            "成功信息写到标准输出；拒绝或出错时信息写到标准错误，退出状态为 1；命令行有误时退出状态为 2。\n"
            "Success messages go to standard output; a refusal or error goes to standard error with exit\n"
            "status 1; a command line that cannot be understood gives exit status 2.\n";
+}
+
+std::string batchBadPercent(std::string_view option, std::string_view value) {
+    return concat({"选项 ", option, " 的值", quoted(value), "不是 0 到 100 之间的整数 / option ", option,
+                   " takes a whole number from 0 to 100"});
+}
+
+std::string batchBadWeights(std::string_view option, std::string_view value) {
+    return concat({"选项 ", option, " 的值", quoted(value),
+                   "应为三个 0 到 100 之间、和为 100 的整数，如 50,30,20 / option ", option,
+                   " takes three whole numbers adding up to 100, e.g. 50,30,20"});
+}
+
+std::string batchSettingsConflict(std::string_view problem) {
+    return concat({"评估设置有误：", problem, " / the evaluation settings of the options do not fit together"});
 }
 
 std::string batchMissingValue(std::string_view option) {

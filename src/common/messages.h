@@ -274,6 +274,11 @@ inline constexpr const char* kBatchUsage =
 // The usage followed by an explanation of every option.
 std::string batchHelp();
 std::string batchMissingValue(std::string_view option);
+// The evaluation settings' options: a percentage that is no whole number from 0 to 100, weights
+// that are not three such numbers adding up to 100, and settings that break a rule together.
+std::string batchBadPercent(std::string_view option, std::string_view value);
+std::string batchBadWeights(std::string_view option, std::string_view value);
+std::string batchSettingsConflict(std::string_view problem);
 // Two participation modes given; `option` is the second.
 std::string batchOneParticipationMode(std::string_view option);
 inline constexpr const char* kBatchRuleFormat = "--rule 需要四个用逗号分开的数 T1,C,T2,Q / --rule takes T1,C,T2,Q";
