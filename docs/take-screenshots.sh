@@ -2,6 +2,7 @@
 # Takes the documentation's pictures of the real program window on a virtual display (Xvfb):
 #   docs/main-window.png        demonstration catalogue, a school, grade and class selected
 #   docs/about.png              the About dialog
+#   docs/settings.png           the settings dialog (评估设置)
 #   docs/catalogue-editing.png  a school, a grade, two classes and their subjects entered by keyboard
 # Usage: docs/take-screenshots.sh   (builds in build/release, as run.sh does; SCORE_BUILD_DIR=DIR
 # builds elsewhere)

@@ -4,9 +4,11 @@
 #include "pictures.h"
 #include "qt_text.h"
 #include "sentence_radio_button.h"
+#include "settings_dialog.h"
 
 #include "about/about_form.h"
 #include "about/appearance.h"
+#include "catalogue/settings_table.h"
 #include "common/errors.h"
 #include "common/messages.h"
 #include "common/text.h"
@@ -198,9 +200,12 @@ void TMainForm::buildControls() {
     m_progressBar1->setRange(0, 100);
     m_progressBar1->setTextVisible(false);
 
-    m_aboutBtn = button(this, "AboutBtn", messages::kAboutButton, aboutPicture(), 306 + kExtra / 2, 475, 75, 25);
+    // The bottom row: settings, about and close, centred in the window.
+    m_settingsBtn = button(this, "SettingsBtn", messages::kSettingsButton,
+                           style()->standardIcon(QStyle::SP_FileDialogDetailedView), 258 + kExtra / 2, 475, 75, 25);
+    m_aboutBtn = button(this, "AboutBtn", messages::kAboutButton, aboutPicture(), 354 + kExtra / 2, 475, 75, 25);
     m_closeBtn = button(this, "CloseBtn", messages::kCloseButton, style()->standardIcon(QStyle::SP_DialogCloseButton),
-                        402 + kExtra / 2, 475, 75, 25);
+                        450 + kExtra / 2, 475, 75, 25);
 }
 
 void TMainForm::connectHandlers() {
@@ -220,6 +225,7 @@ void TMainForm::connectHandlers() {
     connect(m_modiBtn, &QPushButton::clicked, this, &TMainForm::ModiBtnClick);
     connect(m_saveBtn, &QPushButton::clicked, this, &TMainForm::SaveBtnClick);
     connect(m_deleBtn, &QPushButton::clicked, this, &TMainForm::DeleBtnClick);
+    connect(m_settingsBtn, &QPushButton::clicked, this, &TMainForm::SettingsBtnClick);
     connect(m_aboutBtn, &QPushButton::clicked, this, &TMainForm::AboutBtnClick);
     connect(m_closeBtn, &QPushButton::clicked, this, &TMainForm::CloseBtnClick);
     connect(m_iDataBtn, &QPushButton::clicked, this, &TMainForm::IDataBtnClick);
@@ -380,6 +386,33 @@ bool TMainForm::EditKeyDown(QLineEdit* box, int key) {
         m_addBtn->setFocus(Qt::OtherFocusReason);
     }
     return true;
+}
+
+void TMainForm::SettingsBtnClick() {
+    guard([this] {
+        if (m_dm == nullptr) {
+            return;
+        }
+        const reports::EvaluationSettings current =
+            reports::settingsFromStored(catalogue::readSettings(m_dm->connection()));
+        SettingsDialog dialog(
+            current,
+            [this, &current](const std::array<std::string, 6>& texts) {
+                const reports::TypedSettings typed = reports::settingsFromTexts(current, texts);
+                if (!typed.settings) {
+                    m_dialogs.warning(typed.problem);
+                    return false;
+                }
+                bool stored = false;
+                guard([&] {
+                    catalogue::saveSettings(m_dm->connection(), reports::storedSettings(*typed.settings));
+                    stored = true;
+                });
+                return stored;
+            },
+            this);
+        dialog.exec();
+    });
 }
 
 void TMainForm::AboutBtnClick() {

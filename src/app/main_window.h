@@ -93,6 +93,7 @@ private:
     void ModiBtnClick();
     void SaveBtnClick();
     void DeleBtnClick();
+    void SettingsBtnClick();
     void AboutBtnClick();
     void CloseBtnClick();
     // Score import and the three exports (main_window_reports.cpp).
@@ -173,6 +174,7 @@ private:
     QPushButton* m_ebjBtn = nullptr;
     QPushButton* m_ejsBtn = nullptr;
     QProgressBar* m_progressBar1 = nullptr;
+    QPushButton* m_settingsBtn = nullptr;
     QPushButton* m_aboutBtn = nullptr;
     QPushButton* m_closeBtn = nullptr;
 

@@ -2,6 +2,8 @@
 // and of the export frame, which hold the rules.
 #include "main_window.h"
 
+#include "catalogue/settings_table.h"
+
 #include "qt_text.h"
 #include "sentence_radio_button.h"
 
@@ -22,8 +24,9 @@ namespace {
 class WindowExportHost final : public reports::ExportHost {
 public:
     WindowExportHost(reports::ParticipationInput input, std::function<std::optional<reports::SelectedClass>()> selected,
-                     Dialogs& dialogs, common::Progress& progress)
-        : m_input(std::move(input)), m_selected(std::move(selected)), m_dialogs(dialogs), m_progress(progress) {}
+                     Dialogs& dialogs, common::Progress& progress, catalogue::TDM* dm)
+        : m_input(std::move(input)), m_selected(std::move(selected)), m_dialogs(dialogs), m_progress(progress),
+          m_dm(dm) {}
 
     reports::ParticipationInput participationInput() const override { return m_input; }
     std::optional<reports::SelectedClass> selectedClass() override { return m_selected(); }
@@ -32,12 +35,18 @@ public:
     }
     common::Progress& progress() override { return m_progress; }
     void reportSaved(const std::string& message) override { m_dialogs.information(message); }
+    // The settings as the catalogue holds them now: an office sharing one catalogue shares them.
+    reports::EvaluationSettings evaluationSettings() const override {
+        return m_dm != nullptr ? reports::settingsFromStored(catalogue::readSettings(m_dm->connection()))
+                               : reports::EvaluationSettings{};
+    }
 
 private:
     reports::ParticipationInput m_input;
     std::function<std::optional<reports::SelectedClass>()> m_selected;
     Dialogs& m_dialogs;
     common::Progress& m_progress;
+    catalogue::TDM* m_dm;
 };
 
 } // namespace
@@ -78,7 +87,7 @@ void TMainForm::EJSBtnClick() {
 void TMainForm::exportReport(const reports::ReportDefinition& report) {
     guard([this, &report] {
         WindowExportHost host(
-            participationInput(), [this] { return selectedClass(); }, m_dialogs, progress());
+            participationInput(), [this] { return selectedClass(); }, m_dialogs, progress(), m_dm);
         reports::exportReport(report, m_gradeData ? &*m_gradeData : nullptr, host);
     });
 }

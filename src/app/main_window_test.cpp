@@ -7,10 +7,13 @@
 
 #include "catalogue/demo.h"
 #include "catalogue/schema.h"
+#include "catalogue/settings_table.h"
 #include "common/messages.h"
+#include "reports/settings.h"
 #include "support/temp_dir.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -21,6 +24,9 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QTest>
+#include <QTimer>
+#include <functional>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -218,8 +224,9 @@ TEST_F(Window, EveryControlSitsInItsPlaceWithItsText) {
         {"EBJBtn", "GroupBox41", {377, 13, 94, 25}, "导出班级评估表"},
         {"EJSBtn", "GroupBox41", {492, 13, 94, 25}, "导出教师评估表"},
         {"ProgressBar1", "Panel1", {114, 445, 735, 16}, nullptr},
-        {"AboutBtn", "MainForm", {342, 475, 75, 25}, "关于(&A)"},
-        {"CloseBtn", "MainForm", {438, 475, 75, 25}, "退出(&C)"},
+        {"SettingsBtn", "MainForm", {294, 475, 75, 25}, "设置(&S)"},
+        {"AboutBtn", "MainForm", {390, 475, 75, 25}, "关于(&A)"},
+        {"CloseBtn", "MainForm", {486, 475, 75, 25}, "退出(&C)"},
     };
     for (const Placed& row : table) {
         SCOPED_TRACE(row.name);
@@ -346,10 +353,11 @@ TEST_F(Window, EveryColumnTitleAndValueCanBeReadWithAScrollBarShown) {
 
 TEST_F(Window, TabOrderFollowsTheLayout) {
     start(Catalogue::Empty);
-    const std::vector<std::string> expected{
-        "ListView1", "ListView2", "ListView3",    "ListView4", "Edit11",       "Edit12",       "AddBtn",   "ModiBtn",
-        "SaveBtn",   "DeleBtn",   "RadioButton1", "Edit21",    "RadioButton2", "RadioButton3", "Edit31",   "Edit32",
-        "Edit33",    "Edit34",    "IDataBtn",     "EXSBtn",    "EBJBtn",       "EJSBtn",       "AboutBtn", "CloseBtn"};
+    const std::vector<std::string> expected{"ListView1",    "ListView2", "ListView3",    "ListView4",    "Edit11",
+                                            "Edit12",       "AddBtn",    "ModiBtn",      "SaveBtn",      "DeleBtn",
+                                            "RadioButton1", "Edit21",    "RadioButton2", "RadioButton3", "Edit31",
+                                            "Edit32",       "Edit33",    "Edit34",       "IDataBtn",     "EXSBtn",
+                                            "EBJBtn",       "EJSBtn",    "SettingsBtn",  "AboutBtn",     "CloseBtn"};
     std::vector<std::string> order;
     QWidget* widget = listView(1);
     do {
@@ -715,6 +723,86 @@ TEST_F(Window, ProgressBarIsTheFeedbackOfLongOperations) {
     EXPECT_EQ(bar->value(), 3);
     form().progress().reset(10);
     EXPECT_EQ(bar->value(), 0);
+}
+
+// The settings dialog, driven as a user drives it: `steps` run one after another while it is open
+// (each gets the dialog), the last one closing it.
+void withSettingsDialog(QPushButton* opener, std::vector<std::function<void(QDialog&)>> steps) {
+    auto remaining = std::make_shared<std::vector<std::function<void(QDialog&)>>>(std::move(steps));
+    std::function<void()> next;
+    next = [remaining, &next] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr || dialog->objectName() != QStringLiteral("SettingsForm")) {
+            QTimer::singleShot(10, next);
+            return;
+        }
+        const std::function<void(QDialog&)> step = remaining->front();
+        remaining->erase(remaining->begin());
+        step(*dialog);
+        if (!remaining->empty()) {
+            QTimer::singleShot(10, next);
+        }
+    };
+    QTimer::singleShot(10, next);
+    QTest::mouseClick(opener, Qt::LeftButton);
+}
+
+void typeInto(QDialog& dialog, const char* box, const char* text) {
+    auto* edit = dialog.findChild<QLineEdit*>(QString::fromLatin1(box));
+    ASSERT_NE(edit, nullptr) << box;
+    edit->selectAll();
+    QTest::keyClicks(edit, QString::fromUtf8(text));
+}
+
+void press(QDialog& dialog, const char* button) {
+    auto* widget = dialog.findChild<QPushButton*>(QString::fromLatin1(button));
+    ASSERT_NE(widget, nullptr) << button;
+    QTest::mouseClick(widget, Qt::LeftButton);
+}
+
+TEST_F(Window, SettingsAreShownCheckedAndStoredInTheCatalogue) {
+    start(Catalogue::Demo);
+    auto* opener = control<QPushButton>(QStringLiteral("SettingsBtn"));
+    // A weight sum of 110 is refused by name and the dialog stays; 85 % and 40/40/20 are stored.
+    std::vector<std::string> shownBoxes;
+    withSettingsDialog(opener,
+                       {[&](QDialog& dialog) {
+                            EXPECT_EQ(dialog.windowTitle(), QStringLiteral("评估设置"));
+                            for (const char* box : {"PassEdit", "ExcellentEdit", "LowEdit", "AverageWeightEdit",
+                                                    "PassWeightEdit", "ExcellentWeightEdit"}) {
+                                shownBoxes.push_back(
+                                    dialog.findChild<QLineEdit*>(QString::fromLatin1(box))->text().toStdString());
+                            }
+                            typeInto(dialog, "PassWeightEdit", "90");
+                            press(dialog, "OkBtn");
+                        },
+                        [&](QDialog& dialog) {
+                            EXPECT_TRUE(dialog.isVisible()) << "a refused value keeps the dialog open";
+                            typeInto(dialog, "ExcellentEdit", "85");
+                            typeInto(dialog, "AverageWeightEdit", "40");
+                            typeInto(dialog, "PassWeightEdit", "40");
+                            press(dialog, "OkBtn");
+                        }});
+    EXPECT_EQ(shownBoxes, (std::vector<std::string>{"60", "80", "40", "50", "30", "20"})) << "the defaults";
+    EXPECT_EQ(dialogs.shown, (std::vector<std::string>{"警告:平均分、及格率、优秀率三项权重之和必须等于 100"}));
+    {
+        catalogue::TDM dm(dir.file("Data.mdb"));
+        const reports::EvaluationSettings stored =
+            reports::settingsFromStored(catalogue::readSettings(dm.connection()));
+        EXPECT_EQ(stored.excellentPercent, 85);
+        EXPECT_EQ(stored.averageWeight, 40);
+        EXPECT_EQ(stored.passWeight, 40);
+    }
+    // The stored values come back; "恢复默认" fills in the defaults, and "取消" stores nothing.
+    withSettingsDialog(
+        opener, {[&](QDialog& dialog) {
+            EXPECT_EQ(dialog.findChild<QLineEdit*>(QStringLiteral("ExcellentEdit"))->text(), QStringLiteral("85"));
+            press(dialog, "DefaultsBtn");
+            EXPECT_EQ(dialog.findChild<QLineEdit*>(QStringLiteral("ExcellentEdit"))->text(), QStringLiteral("80"));
+            press(dialog, "CancelBtn");
+        }});
+    catalogue::TDM dm(dir.file("Data.mdb"));
+    EXPECT_EQ(reports::settingsFromStored(catalogue::readSettings(dm.connection())).excellentPercent, 85);
 }
 
 } // namespace

@@ -2,10 +2,10 @@
 //
 // Takes the pictures of the documentation from the real main window on a display (Xvfb): in
 // DEMO_FOLDER (a demonstration catalogue) the main window with a school, grade and class selected
-// (main-window.png) and the About dialog (about.png); in EMPTY_FOLDER (an empty catalogue) the
-// window after a school, a grade, two classes and their subjects were entered with the keyboard
-// alone (catalogue-editing.png). Every message box the window would show is recorded instead; any
-// message ends the tool with status 1.
+// (main-window.png), the About dialog (about.png) and the settings dialog (settings.png); in EMPTY_FOLDER (an empty
+// catalogue) the window after a school, a grade, two classes and their subjects were entered with the keyboard alone
+// (catalogue-editing.png). Every message box the window would show is recorded instead; any message ends the tool with
+// status 1.
 #include "catalogue_list.h"
 #include "scripted_dialogs.h"
 #include "startup.h"
@@ -13,6 +13,7 @@
 #include "about/about_form.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QPushButton>
 #include <QScreen>
@@ -96,6 +97,19 @@ bool mainWindowAndAbout(const QString& folder, const QDir& out) {
         QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("BitBtn1")), Qt::LeftButton);
     });
     QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("AboutBtn")), Qt::LeftButton);
+
+    // The settings dialog, the same way; cancelled, so that nothing is stored.
+    QTimer::singleShot(400, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr || dialog->objectName() != QStringLiteral("SettingsForm")) {
+            std::cerr << "the settings dialog is not shown\n";
+            ok = false;
+            return;
+        }
+        ok = save(*dialog, out.filePath(QStringLiteral("settings.png"))) && ok;
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("CancelBtn")), Qt::LeftButton);
+    });
+    QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("SettingsBtn")), Qt::LeftButton);
     window.close();
     return reportMessages(dialogs) && ok;
 }

@@ -29,6 +29,40 @@ constexpr std::array<PercentField, 6> kPercentFields{{
 
 } // namespace
 
+std::array<int, 6> percentages(const EvaluationSettings& settings) {
+    std::array<int, 6> values{};
+    for (std::size_t i = 0; i < kPercentFields.size(); ++i) {
+        values[i] = settings.*kPercentFields[i].member;
+    }
+    return values;
+}
+
+const std::array<const char*, 6>& percentageFields() {
+    static const std::array<const char*, 6> fields = [] {
+        std::array<const char*, 6> names{};
+        for (std::size_t i = 0; i < kPercentFields.size(); ++i) {
+            names[i] = kPercentFields[i].field;
+        }
+        return names;
+    }();
+    return fields;
+}
+
+TypedSettings settingsFromTexts(const EvaluationSettings& base, const std::array<std::string, 6>& texts) {
+    EvaluationSettings settings = base;
+    for (std::size_t i = 0; i < kPercentFields.size(); ++i) {
+        const std::optional<std::int32_t> value = common::parseInt32(common::trimmedView(texts[i]));
+        if (!value || *value < 0 || *value > 100) {
+            return {std::nullopt, messages::percentOutOfRange(kPercentFields[i].field)};
+        }
+        settings.*kPercentFields[i].member = *value;
+    }
+    if (std::optional<std::string> problem = settingsProblem(settings)) {
+        return {std::nullopt, *problem};
+    }
+    return {settings, {}};
+}
+
 std::optional<std::string> settingsProblem(const EvaluationSettings& settings) {
     for (const PercentField& field : kPercentFields) {
         const int value = settings.*field.member;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <map>
 #include <optional>
 #include <string>
@@ -32,6 +33,20 @@ struct EvaluationSettings {
 // 100 (the lines, then the weights, in the dialog's order), weights that do not add up to 100, an
 // excellence line below the pass line. Nothing when all is well.
 std::optional<std::string> settingsProblem(const EvaluationSettings& settings);
+
+// The six whole percentages as the settings dialog shows them, in its order: pass, excellence and
+// low-score lines, then the weights of the average, the pass rate and the excellence rate.
+std::array<int, 6> percentages(const EvaluationSettings& settings);
+// The settings with the six percentages typed in the dialog (trimmed texts) in place of those of
+// `base`, or the warning that names the first thing wrong: a text that is no whole number from 0 to
+// 100, then what settingsProblem finds.
+struct TypedSettings {
+    std::optional<EvaluationSettings> settings;
+    std::string problem;
+};
+TypedSettings settingsFromTexts(const EvaluationSettings& base, const std::array<std::string, 6>& texts);
+// The field texts of the six percentages, in the same order (messages::kPassLineField, ...).
+const std::array<const char*, 6>& percentageFields();
 
 // The settings as the catalogue stores them (name and value texts), and back. A name that is not
 // stored keeps its default; a stored value that cannot be read, or settings that are not valid,

@@ -99,6 +99,32 @@ TEST(Settings, AStoredValueThatCannotBeReadIsADamagedCatalogue) {
     }
 }
 
+TEST(Settings, TheDialogsTextsBecomeSettingsOrTheWarningNamingTheField) {
+    EvaluationSettings base;
+    base.absence = AbsenceRule::Zero;
+    const TypedSettings typed = settingsFromTexts(base, {" 60", "85 ", "40", "40", "40", "20"});
+    ASSERT_TRUE(typed.settings);
+    EXPECT_EQ(typed.settings->absence, AbsenceRule::Zero) << "the absence rule is not among the texts";
+    EXPECT_EQ(typed.settings->excellentPercent, 85);
+    EXPECT_EQ(percentages(*typed.settings), (std::array<int, 6>{60, 85, 40, 40, 40, 20}));
+    const struct {
+        std::array<std::string, 6> texts;
+        std::string problem;
+    } cases[] = {
+        {{"", "80", "40", "50", "30", "20"}, messages::percentOutOfRange("及格线（满分的%）")},
+        {{"60", "80", "4.5", "50", "30", "20"}, messages::percentOutOfRange("低分线（满分的%）")},
+        {{"60", "80", "40", "50", "30", "120"}, messages::percentOutOfRange("优秀率权重（%）")},
+        {{"60", "80", "40", "50", "30", "30"}, messages::kWeightsNotHundred},
+        {{"70", "65", "40", "50", "30", "20"}, messages::kExcellentBelowPass},
+    };
+    for (const auto& c : cases) {
+        const TypedSettings refused = settingsFromTexts(base, c.texts);
+        EXPECT_FALSE(refused.settings);
+        EXPECT_EQ(refused.problem, c.problem);
+    }
+    EXPECT_EQ(std::string(percentageFields()[3]), "平均分权重（%）");
+}
+
 TEST(Settings, AbsenceRulesByName) {
     for (AbsenceRule rule : {AbsenceRule::Refuse, AbsenceRule::Exclude, AbsenceRule::Zero}) {
         EXPECT_EQ(absenceRuleNamed(absenceRuleName(rule)), rule);

@@ -1,0 +1,87 @@
+#include "settings_dialog.h"
+
+#include "qt_text.h"
+
+#include "about/appearance.h"
+#include "common/messages.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+namespace app {
+
+namespace {
+
+// The boxes' object names, in the order of reports::percentageFields().
+constexpr std::array<const char*, 6> kBoxNames{"PassEdit",          "ExcellentEdit",  "LowEdit",
+                                               "AverageWeightEdit", "PassWeightEdit", "ExcellentWeightEdit"};
+
+QPushButton* actionButton(const char* name, const char* caption, QWidget* parent) {
+    auto* button = new QPushButton(toQString(caption), parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setFixedSize(75, 25);
+    return button;
+}
+
+} // namespace
+
+SettingsDialog::SettingsDialog(const reports::EvaluationSettings& current, Accept accept, QWidget* parent)
+    : QDialog(parent), m_accept(std::move(accept)) {
+    setObjectName(QStringLiteral("SettingsForm"));
+    setWindowTitle(toQString(messages::kSettingsCaption));
+    setFont(about::windowFont());
+    auto* form = new QFormLayout;
+    form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // Up to three digits: a typed 150 is refused by name on "确定", not silently cut.
+    auto* digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,3}")), this);
+    for (std::size_t i = 0; i < m_boxes.size(); ++i) {
+        auto* box = new QLineEdit(this);
+        box->setObjectName(QString::fromLatin1(kBoxNames[i]));
+        box->setValidator(digits);
+        box->setFixedWidth(60);
+        form->addRow(toQString(reports::percentageFields()[i]) + QStringLiteral("："), box);
+        m_boxes[i] = box;
+    }
+    auto* ok = actionButton("OkBtn", messages::kOkAction, this);
+    auto* cancel = actionButton("CancelBtn", messages::kCancelAction, this);
+    auto* defaults = actionButton("DefaultsBtn", messages::kRestoreDefaults, this);
+    ok->setDefault(true);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    buttons->addWidget(defaults);
+    buttons->addStretch();
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addSpacing(8);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(ok, &QPushButton::clicked, this, [this] {
+        std::array<std::string, 6> texts;
+        for (std::size_t i = 0; i < m_boxes.size(); ++i) {
+            texts[i] = m_boxes[i]->text().toStdString();
+        }
+        if (m_accept(texts)) {
+            QDialog::accept();
+        }
+    });
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(defaults, &QPushButton::clicked, this, [this] { show(reports::EvaluationSettings{}); });
+    show(current);
+}
+
+void SettingsDialog::show(const reports::EvaluationSettings& settings) {
+    const std::array<int, 6> values = reports::percentages(settings);
+    for (std::size_t i = 0; i < m_boxes.size(); ++i) {
+        m_boxes[i]->setText(QString::number(values[i]));
+    }
+}
+
+} // namespace app
