@@ -44,7 +44,12 @@ for folder in "$work"/cases/*/; do
             (cd "$work/$side" && "$binary" --db Data.mdb "${arguments[@]}" >>out.txt 2>>err.txt) || echo "status $?" >>"$work/$side/out.txt"
         done <"$folder/args.txt"
     done
-    for file in "$work"/base/*.xls "$work"/base/out.txt "$work"/base/err.txt; do
+    # The import check's warnings ("警告：" lines on standard error) are new beside the base's output
+    # and no report: each side's are left out of the comparison of the error output.
+    for side in base new; do
+        grep -v '^警告：' "$work/$side/err.txt" >"$work/$side/errors.txt" || true
+    done
+    for file in "$work"/base/*.xls "$work"/base/out.txt "$work"/base/errors.txt; do
         name=$(basename "$file")
         [ "$name" = scores.xls ] && continue
         compared=$((compared + 1))
