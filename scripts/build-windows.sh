@@ -18,8 +18,9 @@
 #   ${SCORE_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/score-windows}/HASH/prefix
 # Each dependency leaves a stamp there when it is installed; a later run builds only those without
 # one, so an interrupted run resumes. The logs of each step are in HASH/logs, its times in
-# HASH/times.txt. SCORE_WINDOWS_JOBS sets the parallel compile jobs (default 2). The tests and the
-# installer's check run in a Wine prefix of their own beside the caches, score-windows/wine.
+# HASH/times.txt. SCORE_WINDOWS_JOBS sets the parallel compile jobs (default 2). The tests run in a
+# Wine prefix of their own beside the caches, score-windows/wine; the installer's check in a new
+# one each time.
 set -euo pipefail
 # The Linux build folder, as named from the caller's folder.
 linux_build=""
@@ -229,5 +230,7 @@ echo "The tests passed under Wine in $((SECONDS - tests_start)) s."
 
 # --- The installer ----------------------------------------------------------------------------
 
-"$top/scripts/windows/make-installer.sh" "$build" "$prefix" ${linux_build:+"$linux_build"}
+# The installer is tried in a Wine prefix of its own, made for the check and removed after it, so that
+# no earlier installation (another build's, with another product code) stands in its way.
+env -u WINEPREFIX "$top/scripts/windows/make-installer.sh" "$build" "$prefix" ${linux_build:+"$linux_build"}
 echo "Dependency cache: $cache"
