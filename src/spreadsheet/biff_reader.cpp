@@ -7,6 +7,7 @@
 #include "common/messages.h"
 #include "compound_file.h"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -25,6 +26,24 @@ struct ReadError {
 // The cells of a record go into the store unless their column lies beyond the sheet.
 bool inSheet(std::uint16_t column) {
     return column < kReadColumns;
+}
+
+// Room in the store for the cells the sheet's DIMENSIONS record (BIFF8: 0 rwMic (4), 4 rwMac (4),
+// 8 colMic, 10 colMac; BIFF5/7: rows in 2 bytes each) says it has, so that the cells are not moved
+// as they come. The record may claim more than there is: no more cells are reserved than the sheet's
+// bytes can hold, six for each (a cell of MULRK, the smallest).
+void reserveCells(std::string_view data, bool biff8, std::size_t sheetBytes, detail::CellStore& store) {
+    if (data.size() < (biff8 ? 12u : 8u)) {
+        return;
+    }
+    const std::size_t rowFirst = biff8 ? u32At(data, 0) : u16At(data, 0);
+    const std::size_t rowEnd = biff8 ? u32At(data, 4) : u16At(data, 2);
+    const std::size_t columnFirst = u16At(data, biff8 ? 8 : 4);
+    const std::size_t columnEnd = std::min<std::size_t>(u16At(data, biff8 ? 10 : 6), kReadColumns);
+    if (rowEnd <= rowFirst || columnEnd <= columnFirst) {
+        return;
+    }
+    store.reserve(std::min((rowEnd - rowFirst) * (columnEnd - columnFirst), sheetBytes / 6));
 }
 
 // Reads the first worksheet of a BIFF5/7/8 workbook stream.
@@ -171,6 +190,9 @@ void readStream(std::string_view stream, detail::CellStore& store) {
             continue;
         }
         switch (r.id) {
+        case record::kDimensions:
+            reserveCells(r.data, biff8, stream.size() - sheet.position, store);
+            break;
         case record::kNumber:
         case record::kRk: {
             NumberCell number = r.id == record::kNumber ? decodeNumber(r.data) : decodeRk(r.data);

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,9 +26,20 @@ class CellStore {
 public:
     // Rows and columns of the adds are 0-based, as the formats number them.
 
+    // Room for `cells` cells, when a reader knows about how many will come: the cells then need not
+    // be moved as they grow in number.
+    void reserve(std::size_t cells) { m_cells.reserve(cells); }
+
     // A Number cell with its value, a Boolean one (value 0 for FALSE, TRUE otherwise) or an Error
     // one (value: the error's code as Excel numbers them: 0x07 #DIV/0!, 0x2A #N/A, ...).
-    void add(std::uint32_t row, std::uint16_t column, ReadKind kind, double value);
+    void add(std::uint32_t row, std::uint16_t column, ReadKind kind, double value) {
+        Cell cell;
+        cell.row = row;
+        cell.column = column;
+        cell.kind = static_cast<std::uint8_t>(kind);
+        cell.number = value;
+        push(cell);
+    }
     // A Text cell; an empty text makes no cell.
     void addText(std::uint32_t row, std::uint16_t column, std::string text);
     // The texts that cells share by index (a shared string table). Set before any text cell is
@@ -39,11 +51,13 @@ public:
     void addSharedText(std::uint32_t row, std::uint16_t column, std::uint32_t index);
     void setName(std::string name) { m_name = std::move(name); }
 
-    // Sorts the cells and indexes their rows.
+    // Sorts the cells (unless they came in order), keeps the last of each position and indexes the
+    // rows.
     void finish();
 
     // The lookups of Worksheet, 1-based.
     ReadCell cell(int row, int column) const;
+    void readRow(int row, int firstColumn, std::span<ReadCell> cells) const;
     int lastRow() const { return m_lastRow; }
     int lastColumn() const { return m_lastColumn; }
     const std::string& name() const { return m_name; }
@@ -61,11 +75,20 @@ private:
     };
 
     const Cell* find(int row, int column) const;
+    ReadCell readCell(const Cell& cell) const;
+    void push(const Cell& cell) {
+        if (!m_cells.empty()) {
+            const Cell& last = m_cells.back();
+            m_ordered = m_ordered && (last.row < cell.row || (last.row == cell.row && last.column < cell.column));
+        }
+        m_cells.push_back(cell);
+    }
 
     std::string m_name;
     std::vector<std::string> m_texts; // the shared texts first
     std::size_t m_sharedCount = 0;
     std::vector<Cell> m_cells;              // sorted by position once finished
+    bool m_ordered = true;                  // every cell added after the one before it
     std::vector<std::uint32_t> m_rowStarts; // index of the first cell of each row, and the end
     int m_lastRow = 0;
     int m_lastColumn = 0;
