@@ -2,7 +2,9 @@
 
 #include "catalogue/rows.h"
 
+#include <bit>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,17 +16,19 @@ namespace scores {
 class Score {
 public:
     Score() = default;
-    static Score of(double value) { return Score(value, false); }
-    static Score missing() { return Score(0, true); }
+    // Any NaN given is kept as the usual quiet NaN, so that no score given reads as absent.
+    static Score of(double value) { return Score(value != value ? std::numeric_limits<double>::quiet_NaN() : value); }
+    static Score missing() { return Score(std::bit_cast<double>(kAbsent)); }
 
-    bool absent() const { return m_absent; }
+    bool absent() const { return std::bit_cast<std::uint64_t>(m_value) == kAbsent; }
     // The number; 0 for an absent score.
-    double value() const { return m_value; }
+    double value() const { return absent() ? 0.0 : m_value; }
 
 private:
-    Score(double value, bool absent) : m_value(value), m_absent(absent) {}
+    // An absent score is a NaN of its own: a score takes eight bytes, and a grade has many.
+    static constexpr std::uint64_t kAbsent = 0x7FF8'0000'00AB'5E17;
+    explicit Score(double value) : m_value(value) {}
     double m_value = 0;
-    bool m_absent = false;
 };
 
 // One student of the workbook (a row of StudentArray).
