@@ -60,24 +60,35 @@ TeacherEvaluation evaluateTeachers(const scores::GradeDataSet& data, const Parti
 
     std::vector<SubjectStatistics> pairs;
     std::vector<Fixed4> weighted;
+    // The scores of a class, subject by subject (all of subject 0's students, then subject 1's...),
+    // gathered in one walk over its students.
+    std::vector<double> scoresBySubject;
     std::vector<double> classScores;
     for (int k = 0; k < data.ClassCount(); ++k) {
         const scores::ClassSummary& summary = data.ClassSumArray[static_cast<std::size_t>(k)];
         const std::int64_t n = result.participants[static_cast<std::size_t>(k)];
+        const std::vector<int>& classMembers = members[static_cast<std::size_t>(summary.group)];
+        const std::size_t size = classMembers.size();
+        scoresBySubject.resize(size * static_cast<std::size_t>(sc));
+        for (std::size_t m = 0; m < size; ++m) {
+            const scores::Student& student = data.StudentArray[static_cast<std::size_t>(classMembers[m])];
+            for (std::size_t j = 0; j < static_cast<std::size_t>(sc); ++j) {
+                scoresBySubject[j * size + m] = student.scores[j].value();
+            }
+        }
         for (int j = 0; j < sc; ++j) {
             // The group is the class's n best students in this subject, added up best first as the
             // exchange sort would order them. Students with equal scores add the same to every
             // figure, so their order among themselves does not matter; and where every score is a
             // multiple of 1/1024 (halves and quarters are) the sum is exact in any order, so only
             // the choice of the n best is needed, not their order.
-            classScores.clear();
+            const auto subjectScores =
+                scoresBySubject.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(j) * size);
+            classScores.assign(subjectScores, subjectScores + static_cast<std::ptrdiff_t>(size));
             bool exactSum = true;
-            for (int student : members[static_cast<std::size_t>(summary.group)]) {
-                const double value =
-                    data.StudentArray[static_cast<std::size_t>(student)].scores[static_cast<std::size_t>(j)].value();
+            for (const double value : classScores) {
                 exactSum = exactSum && std::fabs(value) < 1024 &&
                            value * 1024 == static_cast<double>(static_cast<std::int64_t>(value * 1024));
-                classScores.push_back(value);
             }
             const auto admitted =
                 static_cast<std::size_t>(std::clamp<std::int64_t>(n, 0, static_cast<std::int64_t>(classScores.size())));
