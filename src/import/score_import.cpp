@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <unordered_map>
 
@@ -109,9 +110,10 @@ public:
     std::pair<int, bool> add(std::string_view school, std::string_view grade, std::string_view schoolClass, int group) {
         const auto [entry, added] = m_byKey.emplace(codesKey(school, grade, schoolClass), group);
         if (added) {
-            const std::optional<std::uint64_t> packed = packedCodes(school, grade, schoolClass);
-            if (packed) {
-                m_byPacked.emplace(*packed, group);
+            if (const std::optional<std::uint64_t> packed = packedCodes(school, grade, schoolClass)) {
+                m_byPacked.insert(std::lower_bound(m_byPacked.begin(), m_byPacked.end(),
+                                                   std::pair{*packed, std::numeric_limits<int>::min()}),
+                                  std::pair{*packed, group});
             }
             // A code holding the separator could make joined codes of other parts alike: then
             // every lookup goes by the joined codes, as they are compared.
@@ -125,8 +127,9 @@ public:
     int find(const ExamCodes& codes) const {
         if (!m_separatorInCodes) {
             if (const std::optional<std::uint64_t> packed = packedCodes(codes.school, codes.grade, codes.schoolClass)) {
-                const auto found = m_byPacked.find(*packed);
-                return found == m_byPacked.end() ? -1 : found->second;
+                const auto found = std::lower_bound(m_byPacked.begin(), m_byPacked.end(),
+                                                    std::pair{*packed, std::numeric_limits<int>::min()});
+                return found != m_byPacked.end() && found->first == *packed ? found->second : -1;
             }
         }
         const auto found = m_byKey.find(codesKey(codes.school, codes.grade, codes.schoolClass));
@@ -135,7 +138,7 @@ public:
 
 private:
     std::unordered_map<std::string, int> m_byKey;
-    std::unordered_map<std::uint64_t, int> m_byPacked;
+    std::vector<std::pair<std::uint64_t, int>> m_byPacked; // sorted: a grade has a few dozen classes
     bool m_separatorInCodes = false;
 };
 

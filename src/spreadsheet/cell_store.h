@@ -77,10 +77,10 @@ private:
     const Cell* find(int row, int column) const;
     ReadCell readCell(const Cell& cell) const;
     void push(const Cell& cell) {
-        if (!m_cells.empty()) {
-            const Cell& last = m_cells.back();
-            m_ordered = m_ordered && (last.row < cell.row || (last.row == cell.row && last.column < cell.column));
-        }
+        // Row and column in one number that orders positions as the rows and columns do.
+        const std::uint64_t position = (std::uint64_t{cell.row} << 16) | cell.column;
+        m_ordered = m_ordered && position >= m_nextPosition;
+        m_nextPosition = position + 1;
         m_cells.push_back(cell);
     }
 
@@ -89,6 +89,7 @@ private:
     std::size_t m_sharedCount = 0;
     std::vector<Cell> m_cells;              // sorted by position once finished
     bool m_ordered = true;                  // every cell added after the one before it
+    std::uint64_t m_nextPosition = 0;       // the least position that keeps the cells in order
     std::vector<std::uint32_t> m_rowStarts; // index of the first cell of each row, and the end
     int m_lastRow = 0;
     int m_lastColumn = 0;
