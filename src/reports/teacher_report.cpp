@@ -20,14 +20,25 @@ namespace {
 
 constexpr int kColumnsPerSubject = 6;
 
-// The subject record of a class: the first row of SubjectArray with the class's school, grade and
-// class keys whose subject name equals `subject` exactly.
-const catalogue::SubjectRow* subjectRecord(const scores::GradeDataSet& data, const scores::ClassKeys& keys,
-                                           const std::string& subject) {
+// The rows of SubjectArray with the class's school, grade and class keys, in their order.
+std::vector<const catalogue::SubjectRow*> recordsOfClass(const scores::GradeDataSet& data,
+                                                         const scores::ClassKeys& keys) {
+    std::vector<const catalogue::SubjectRow*> records;
     for (const catalogue::SubjectRow& record : data.SubjectArray) {
-        if (record.schoolId == keys.schoolId && record.gradeId == keys.gradeId && record.classId == keys.classId &&
-            record.subject == subject) {
-            return &record;
+        if (record.schoolId == keys.schoolId && record.gradeId == keys.gradeId && record.classId == keys.classId) {
+            records.push_back(&record);
+        }
+    }
+    return records;
+}
+
+// The subject record of a class: the first of its rows (recordsOfClass) whose subject name equals
+// `subject` exactly.
+const catalogue::SubjectRow* subjectRecord(const std::vector<const catalogue::SubjectRow*>& records,
+                                           const std::string& subject) {
+    for (const catalogue::SubjectRow* record : records) {
+        if (record->subject == subject) {
+            return record;
         }
     }
     return nullptr;
@@ -68,6 +79,7 @@ TeacherEvaluation evaluateTeachers(const scores::GradeDataSet& data, const Parti
         const scores::ClassSummary& summary = data.ClassSumArray[static_cast<std::size_t>(k)];
         const std::int64_t n = result.participants[static_cast<std::size_t>(k)];
         const std::vector<int>& classMembers = members[static_cast<std::size_t>(summary.group)];
+        const std::vector<const catalogue::SubjectRow*> records = recordsOfClass(data, summary.keys);
         const std::size_t size = classMembers.size();
         scoresBySubject.resize(size * static_cast<std::size_t>(sc));
         for (std::size_t m = 0; m < size; ++m) {
@@ -99,8 +111,7 @@ TeacherEvaluation evaluateTeachers(const scores::GradeDataSet& data, const Parti
                 std::nth_element(classScores.begin(), chosen, classScores.end(), std::greater<>());
             }
 
-            const catalogue::SubjectRow* record =
-                subjectRecord(data, summary.keys, data.subjects[static_cast<std::size_t>(j)]);
+            const catalogue::SubjectRow* record = subjectRecord(records, data.subjects[static_cast<std::size_t>(j)]);
             GroupTally group{record != nullptr ? passLine(record->fullMarks) : 0.0,
                              record != nullptr ? excellentLine(record->fullMarks) : 0.0};
             for (std::size_t a = 0; a < admitted; ++a) {
