@@ -95,9 +95,25 @@ void CellStore::addSharedText(std::uint32_t row, std::uint16_t column, std::uint
     push(cell);
 }
 
+void CellStore::startRow(std::uint32_t row) {
+    // In order, a row's last cell is in its last column.
+    if (!m_cells.empty()) {
+        m_lastColumn = std::max(m_lastColumn, static_cast<int>(m_cells.back().column) + 1);
+    }
+    m_rowStarts.resize(std::size_t{row} + 1, static_cast<std::uint32_t>(m_cells.size()));
+    m_rowsIndexed = row + 1;
+}
+
 void CellStore::finish() {
-    // Cells added in order of position (as the formats write them) are sorted and distinct already.
-    if (!m_ordered) {
+    if (m_ordered) {
+        // Cells added in order of position (as the formats write them) are sorted and distinct, and
+        // their rows were indexed as they came.
+        if (!m_cells.empty()) {
+            m_lastColumn = std::max(m_lastColumn, static_cast<int>(m_cells.back().column) + 1);
+        }
+        m_lastRow = static_cast<int>(m_rowStarts.size());
+        m_rowStarts.push_back(static_cast<std::uint32_t>(m_cells.size()));
+    } else {
         auto byPosition = [](const Cell& a, const Cell& b) {
             return a.row < b.row || (a.row == b.row && a.column < b.column);
         };
@@ -112,25 +128,25 @@ void CellStore::finish() {
         }
         m_cells.resize(kept);
         m_ordered = true;
+        m_lastRow = m_cells.empty() ? 0 : static_cast<int>(m_cells.back().row) + 1;
+        m_lastColumn = 0;
+        m_rowStarts.assign(static_cast<std::size_t>(m_lastRow) + 1, 0);
+        // Each row starts where the cells of the rows before it end.
+        std::uint32_t nextRow = 0;
+        for (std::size_t index = 0; index < m_cells.size(); ++index) {
+            const Cell& cell = m_cells[index];
+            m_lastColumn = std::max(m_lastColumn, static_cast<int>(cell.column) + 1);
+            while (nextRow <= cell.row) {
+                m_rowStarts[nextRow++] = static_cast<std::uint32_t>(index);
+            }
+        }
+        while (nextRow <= static_cast<std::uint32_t>(m_lastRow)) {
+            m_rowStarts[nextRow++] = static_cast<std::uint32_t>(m_cells.size());
+        }
     }
     // Memory reserved well beyond the cells is given back; a small excess is not worth the copy.
     if (m_cells.capacity() - m_cells.size() > m_cells.size() / 8) {
         m_cells.shrink_to_fit();
-    }
-    m_lastRow = m_cells.empty() ? 0 : static_cast<int>(m_cells.back().row) + 1;
-    m_lastColumn = 0;
-    m_rowStarts.assign(static_cast<std::size_t>(m_lastRow) + 1, 0);
-    // Each row starts where the cells of the rows before it end.
-    std::uint32_t nextRow = 0;
-    for (std::size_t index = 0; index < m_cells.size(); ++index) {
-        const Cell& cell = m_cells[index];
-        m_lastColumn = std::max(m_lastColumn, static_cast<int>(cell.column) + 1);
-        while (nextRow <= cell.row) {
-            m_rowStarts[nextRow++] = static_cast<std::uint32_t>(index);
-        }
-    }
-    while (nextRow <= static_cast<std::uint32_t>(m_lastRow)) {
-        m_rowStarts[nextRow++] = static_cast<std::uint32_t>(m_cells.size());
     }
 }
 
@@ -180,27 +196,32 @@ ReadCell CellStore::cell(int row, int column) const {
     return cell == nullptr ? ReadCell{} : readCell(*cell);
 }
 
+std::pair<std::size_t, std::size_t> CellStore::cellsFrom(int row, long long column) const {
+    std::size_t index = m_rowStarts[static_cast<std::size_t>(row - 1)];
+    const std::size_t end = m_rowStarts[static_cast<std::size_t>(row)];
+    if (column >= 0 && index + static_cast<std::size_t>(column) < end &&
+        m_cells[index + static_cast<std::size_t>(column)].column == column) {
+        return {index + static_cast<std::size_t>(column), end}; // a row filled from column 1 on
+    }
+    if (column > 0) {
+        index = static_cast<std::size_t>(
+            std::lower_bound(m_cells.begin() + static_cast<std::ptrdiff_t>(index),
+                             m_cells.begin() + static_cast<std::ptrdiff_t>(end), column,
+                             [](const Cell& cell, long long wanted) { return cell.column < wanted; }) -
+            m_cells.begin());
+    }
+    return {index, end};
+}
+
 void CellStore::readRow(int row, int firstColumn, std::span<ReadCell> cells) const {
     std::fill(cells.begin(), cells.end(), ReadCell{});
     if (row < 1 || row > m_lastRow || cells.empty()) {
         return;
     }
     // The row's cells are in column order: one walk along them fills the wanted columns.
-    const std::size_t end = m_rowStarts[static_cast<std::size_t>(row)];
     const long long first = static_cast<long long>(firstColumn) - 1; // 0-based
     const long long last = first + static_cast<long long>(cells.size()) - 1;
-    std::size_t index = m_rowStarts[static_cast<std::size_t>(row - 1)];
-    if (first >= 0 && index + static_cast<std::size_t>(first) < end &&
-        m_cells[index + static_cast<std::size_t>(first)].column == first) {
-        index += static_cast<std::size_t>(first); // a row filled from column 1 on
-    } else if (first > 0) {
-        index = static_cast<std::size_t>(
-            std::lower_bound(m_cells.begin() + static_cast<std::ptrdiff_t>(index),
-                             m_cells.begin() + static_cast<std::ptrdiff_t>(end), first,
-                             [](const Cell& cell, long long column) { return cell.column < column; }) -
-            m_cells.begin());
-    }
-    for (; index < end; ++index) {
+    for (auto [index, end] = cellsFrom(row, first); index < end; ++index) {
         const Cell& cell = m_cells[index];
         if (cell.column > last) {
             break;
@@ -218,6 +239,27 @@ void CellStore::readRow(int row, int firstColumn, std::span<ReadCell> cells) con
             }
         }
     }
+}
+
+bool CellStore::readNumbers(int row, int firstColumn, std::span<double> numbers) const {
+    if (row < 1 || row > m_lastRow || firstColumn < 1) {
+        return numbers.empty();
+    }
+    const long long first = static_cast<long long>(firstColumn) - 1; // 0-based
+    const auto [index, end] = cellsFrom(row, first);
+    // Every wanted column holds a cell, so they are the next cells of the row, one after the other.
+    if (end - index < numbers.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        const Cell& cell = m_cells[index + i];
+        if (cell.column != first + static_cast<long long>(i) ||
+            cell.kind != static_cast<std::uint8_t>(ReadKind::Number)) {
+            return false;
+        }
+        numbers[i] = cell.number;
+    }
+    return true;
 }
 
 } // namespace spreadsheet::detail

@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // The cells of one worksheet as a reader finds them in a workbook, whatever its format, kept for
@@ -26,9 +27,12 @@ class CellStore {
 public:
     // Rows and columns of the adds are 0-based, as the formats number them.
 
-    // Room for `cells` cells, when a reader knows about how many will come: the cells then need not
-    // be moved as they grow in number.
-    void reserve(std::size_t cells) { m_cells.reserve(cells); }
+    // Room for `cells` cells in `rows` rows, when a reader knows about how many will come: the cells
+    // and the rows' index then need not be moved as they grow in number.
+    void reserve(std::size_t cells, std::size_t rows) {
+        m_cells.reserve(cells);
+        m_rowStarts.reserve(rows + 1);
+    }
 
     // A Number cell with its value, a Boolean one (value 0 for FALSE, TRUE otherwise) or an Error
     // one (value: the error's code as Excel numbers them: 0x07 #DIV/0!, 0x2A #N/A, ...).
@@ -58,6 +62,7 @@ public:
     // The lookups of Worksheet, 1-based.
     ReadCell cell(int row, int column) const;
     void readRow(int row, int firstColumn, std::span<ReadCell> cells) const;
+    bool readNumbers(int row, int firstColumn, std::span<double> numbers) const;
     int lastRow() const { return m_lastRow; }
     int lastColumn() const { return m_lastColumn; }
     const std::string& name() const { return m_name; }
@@ -75,14 +80,26 @@ private:
     };
 
     const Cell* find(int row, int column) const;
+    // The index of the first cell of 1-based `row` whose 0-based column is `column` or more, and
+    // the end of the row's cells; the row is within the sheet.
+    std::pair<std::size_t, std::size_t> cellsFrom(int row, long long column) const;
     ReadCell readCell(const Cell& cell) const;
     void push(const Cell& cell) {
         // Row and column in one number that orders positions as the rows and columns do.
         const std::uint64_t position = (std::uint64_t{cell.row} << 16) | cell.column;
-        m_ordered = m_ordered && position >= m_nextPosition;
+        if (m_ordered && position >= m_nextPosition) [[likely]] {
+            // In order so far: the rows are indexed as their cells come.
+            if (cell.row >= m_rowsIndexed) [[unlikely]] {
+                startRow(cell.row);
+            }
+        } else {
+            m_ordered = false;
+        }
         m_nextPosition = position + 1;
         m_cells.push_back(cell);
     }
+    // Indexes the rows up to `row`, which the next cell starts, while the cells come in order.
+    void startRow(std::uint32_t row);
 
     std::string m_name;
     std::vector<std::string> m_texts; // the shared texts first
@@ -90,9 +107,10 @@ private:
     std::vector<Cell> m_cells;              // sorted by position once finished
     bool m_ordered = true;                  // every cell added after the one before it
     std::uint64_t m_nextPosition = 0;       // the least position that keeps the cells in order
+    std::uint32_t m_rowsIndexed = 0;        // rows in m_rowStarts while the cells come in order
     std::vector<std::uint32_t> m_rowStarts; // index of the first cell of each row, and the end
     int m_lastRow = 0;
-    int m_lastColumn = 0;
+    int m_lastColumn = 0; // while the cells come in order, the end of the columns of the rows before
 };
 
 } // namespace spreadsheet::detail

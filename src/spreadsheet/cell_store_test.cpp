@@ -68,8 +68,8 @@ TEST(CellStore, SharedTexts) {
 }
 
 // Every way of adding the same cells, in order, out of order, with reservations and with cells
-// replaced, gives the same lookups; and readRow gives, for any row, first column and length, what
-// cell gives for each of those columns.
+// replaced, gives the same lookups; and readRow and readNumbers give, for any row, first column and
+// length, what cell gives for each of those columns.
 TEST(CellStore, ReadRowGivesWhatCellGivesHoweverTheCellsCame) {
     struct Added {
         std::uint32_t row;
@@ -111,14 +111,14 @@ TEST(CellStore, ReadRowGivesWhatCellGivesHoweverTheCellsCame) {
          }},
         {"ReservedFewer",
          [&](CellStore& store) {
-             store.reserve(3);
+             store.reserve(3, 1);
              for (const Added& cell : cells) {
                  addTo(store, cell);
              }
          }},
         {"ReservedMany",
          [&](CellStore& store) {
-             store.reserve(1000);
+             store.reserve(1000, 1000);
              for (const Added& cell : cells) {
                  addTo(store, cell);
              }
@@ -161,11 +161,20 @@ TEST(CellStore, ReadRowGivesWhatCellGivesHoweverTheCellsCame) {
                 for (std::size_t length = 0; length <= 12; ++length) {
                     std::vector<ReadCell> got(length, ReadCell{ReadKind::Text, 99, "stale"});
                     store.readRow(row, first, got);
+                    bool allNumbers = true;
                     for (std::size_t i = 0; i < length; ++i) {
                         const ReadCell want = store.cell(row, first + static_cast<int>(i));
                         ASSERT_EQ(got[i].kind, want.kind) << row << "," << first << "+" << i;
                         ASSERT_EQ(got[i].number, want.number) << row << "," << first << "+" << i;
                         ASSERT_EQ(got[i].text, want.text) << row << "," << first << "+" << i;
+                        allNumbers = allNumbers && want.kind == ReadKind::Number;
+                    }
+                    // readNumbers answers for rows of numbers only, with the numbers cell gives.
+                    std::vector<double> numbers(length, -99);
+                    ASSERT_EQ(store.readNumbers(row, first, numbers), allNumbers)
+                        << row << "," << first << "+" << length;
+                    for (std::size_t i = 0; allNumbers && i < length; ++i) {
+                        ASSERT_EQ(numbers[i], got[i].number) << row << "," << first << "+" << i;
                     }
                 }
             }

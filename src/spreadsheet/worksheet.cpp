@@ -103,6 +103,10 @@ void Worksheet::readRow(int row, int firstColumn, std::span<ReadCell> cells) con
     m_store->readRow(row, firstColumn, cells);
 }
 
+bool Worksheet::readNumbers(int row, int firstColumn, std::span<double> numbers) const {
+    return m_store->readNumbers(row, firstColumn, numbers);
+}
+
 std::string Worksheet::text(int row, int column) const {
     ReadCell read = cell(row, column);
     if (read.kind == ReadKind::Number) {
