@@ -22,20 +22,21 @@ constexpr double kHighestScore = 150.0;
 // The number a score cell's text converts to. A number cell's text is its value at 15 significant
 // digits; for whole numbers and short binary fractions (85.5, 92.25) that text reads back as the
 // value itself, so the text need not be made.
+double numberScore(double value) {
+    // Most scores are whole or half points: then, short of a check on every digit, a multiple of
+    // 1/1024 below 1024 (0 without its sign).
+    if (std::fabs(value) < 1024 && value * 1024 == static_cast<double>(static_cast<std::int64_t>(value * 1024))) {
+        return value == 0 ? 0.0 : value;
+    }
+    if (std::fabs(value) < 1e15 && value == static_cast<double>(static_cast<std::int64_t>(value))) {
+        return value;
+    }
+    return common::roundGeneral(value);
+}
+
 double scoreOf(const spreadsheet::ReadCell& cell, int row, int column) {
     if (cell.kind == spreadsheet::ReadKind::Number) {
-        const double value = cell.number;
-        if (value == 0) {
-            return 0.0;
-        }
-        const double magnitude = std::fabs(value);
-        if (magnitude < 1e15 && value == static_cast<double>(static_cast<std::int64_t>(value))) {
-            return value;
-        }
-        if (magnitude < 1024 && value * 1024 == static_cast<double>(static_cast<std::int64_t>(value * 1024))) {
-            return value;
-        }
-        return common::roundGeneral(value);
+        return numberScore(cell.number);
     }
     // Text: full-width digits, signs and points as ASCII, and blanks around the number left out
     // (ideographic and no-break spaces too). A text that does not convert is named with its place.
@@ -171,10 +172,16 @@ ScoreSheet readScoreSheet(const spreadsheet::Worksheet& sheet) {
     const int subjects = result.subjectCount();
     result.scores.reserve(static_cast<std::size_t>(students) * static_cast<std::size_t>(subjects));
     std::vector<spreadsheet::ReadCell> cells(static_cast<std::size_t>(subjects));
+    std::vector<double> numbers(static_cast<std::size_t>(subjects));
     for (int row = 2; row <= students + 1; ++row) {
-        sheet.readRow(row, 3, cells);
+        // A row of number cells, the usual one, is read as numbers; any other cell by its kind.
+        const bool allNumbers = sheet.readNumbers(row, 3, numbers);
+        if (!allNumbers) {
+            sheet.readRow(row, 3, cells);
+        }
         for (int column = 3; column <= subjects + 2; ++column) {
-            const double score = scoreOf(cells[static_cast<std::size_t>(column - 3)], row, column);
+            const auto j = static_cast<std::size_t>(column - 3);
+            const double score = allNumbers ? numberScore(numbers[j]) : scoreOf(cells[j], row, column);
             // Written so that NaN, which compares false with everything, is out of range too.
             if (!(score >= kLowestScore && score <= kHighestScore)) {
                 throw common::Warning(messages::badScore(row, column));
@@ -250,8 +257,8 @@ GradeDataSet BuildGradeDataSet(catalogue::TDM& dm, const ScoreSheet& sheet, comm
         Student& student = data.StudentArray.emplace_back();
         student.examNumber = sheet.examNumbers[static_cast<std::size_t>(i)];
         student.name = sheet.names[static_cast<std::size_t>(i)];
-        const auto first = sheet.scores.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(i) * sc);
-        student.scores.assign(first, first + static_cast<std::ptrdiff_t>(sc));
+        const Score* first = sheet.scores.data() + static_cast<std::size_t>(i) * sc;
+        student.scores.assign(first, first + sc);
         const int group = groupOfCodes.find(examCodes(student.examNumber));
         if (group >= 0) {
             student.group = group;

@@ -235,6 +235,71 @@ TEST(Score, KeepsItsValueAndAbsentIsNoValue) {
     EXPECT_EQ(sizeof(Score), sizeof(double)) << "a grade holds many scores";
 }
 
+// A student's scores, few (kept within the list) or many (kept apart), copied, moved and assigned
+// to lists of every size, keep their values in order and leave a moved-from list empty.
+TEST(ScoreList, CopiesMovesAndGrowsAcrossTheScoresKeptWithin) {
+    auto scoresOf = [](std::size_t count, double start) {
+        std::vector<Score> scores;
+        for (std::size_t i = 0; i < count; ++i) {
+            scores.push_back(i % 5 == 4 ? Score::missing() : Score::of(start + static_cast<double>(i)));
+        }
+        return scores;
+    };
+    auto listOf = [](const std::vector<Score>& scores) {
+        ScoreList list;
+        list.assign(scores.data(), scores.data() + scores.size());
+        return list;
+    };
+    auto expectHolds = [](const ScoreList& list, const std::vector<Score>& scores, const char* what) {
+        ASSERT_EQ(list.size(), scores.size()) << what;
+        EXPECT_EQ(list.empty(), scores.empty()) << what;
+        for (std::size_t i = 0; i < scores.size(); ++i) {
+            EXPECT_EQ(list[i].absent(), scores[i].absent()) << what << " " << i;
+            EXPECT_EQ(list[i].value(), scores[i].value()) << what << " " << i;
+        }
+        EXPECT_EQ(static_cast<std::size_t>(list.end() - list.begin()), scores.size()) << what;
+    };
+    const std::size_t within = ScoreList::kWithin;
+    const std::size_t sizes[] = {0, 1, within - 1, within, within + 1, 3 * within + 2};
+    for (const std::size_t size : sizes) {
+        SCOPED_TRACE(size);
+        const std::vector<Score> scores = scoresOf(size, 10);
+        ScoreList list = listOf(scores);
+        expectHolds(list, scores, "assigned");
+        ScoreList copy(list);
+        expectHolds(copy, scores, "copied");
+        expectHolds(list, scores, "copied from");
+        ScoreList moved(std::move(copy));
+        expectHolds(moved, scores, "moved");
+        expectHolds(copy, {}, "moved from"); // NOLINT(bugprone-use-after-move): a moved-from list is empty
+        for (const std::size_t other : sizes) {
+            SCOPED_TRACE(other);
+            const std::vector<Score> otherScores = scoresOf(other, 100);
+            ScoreList target = listOf(otherScores);
+            target = list;
+            expectHolds(target, scores, "copy-assigned");
+            ScoreList source = listOf(otherScores);
+            target = std::move(source);
+            expectHolds(target, otherScores, "move-assigned");
+            expectHolds(source, {}, "move-assigned from"); // NOLINT(bugprone-use-after-move)
+            const ScoreList& itself = target;
+            target = itself;
+            expectHolds(target, otherScores, "assigned to itself");
+        }
+        ScoreList grown = listOf(scores);
+        std::vector<Score> expected = scores;
+        for (std::size_t i = 0; i < within + 3; ++i) {
+            grown.push_back(Score::of(static_cast<double>(i) / 2));
+            expected.push_back(Score::of(static_cast<double>(i) / 2));
+        }
+        expectHolds(grown, expected, "grown");
+        const std::vector<Score> fromVector(scores.begin(), scores.end());
+        ScoreList fromIterators;
+        fromIterators.assign(fromVector.begin(), fromVector.end());
+        expectHolds(fromIterators, scores, "from iterators");
+    }
+}
+
 // ---- Reading score workbooks
 
 WorkbookCell txt(const char* text) {
