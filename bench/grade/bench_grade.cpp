@@ -1,18 +1,22 @@
-// Benchmark of a whole district's grade: the score import, the student sort, the three reports and
-// the score-report command on 65,535 students x 9 subjects in 3 schools x 20 classes, each beside a
-// bare FreeXL scan of every cell of the same workbook, all measured in the same run.
+// Benchmark of a whole district's grade: the score import, the import check, the student sort, the
+// three reports and the score-report command on 65,535 students x 9 subjects in 3 schools x 20
+// classes, each beside a bare FreeXL scan of every cell of the same workbook (in this process, and
+// as a process of its own beside the command), all measured in the same run.
 //
-//   bench-grade [--runs N] [--students N] [--score-report PATH] [--keep 1]
-// With --keep 1 the generated catalogue and workbook stay in the folder it prints.
+//   bench-grade [--runs N] [--students N] [--score-report PATH] [--freexl-scan PATH] [--keep 1]
+// --freexl-scan names the freexl-scan program (default: the one built beside bench-grade). With
+// --keep 1 the generated catalogue and workbook stay in the folder it prints.
+#include "freexl_scan.h"
+
 #include "catalogue/data_module.h"
 #include "catalogue/schema.h"
 #include "import/score_import.h"
 #include "reports/evaluation.h"
 #include "reports/export_frame.h"
 #include "spreadsheet/sheet.h"
+#include "spreadsheet/worksheet.h"
 
 #include <fcntl.h>
-#include <freexl.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -26,7 +30,9 @@
 #include <functional>
 #include <iostream>
 #include <random>
+#include <stdexcept>
 #include <string>
+#include <system_error>
 #include <vector>
 
 extern char** environ;
@@ -97,28 +103,6 @@ void makeWorkbook(const std::string& path, int students) {
     spreadsheet::saveWorkbook(sheet, path);
 }
 
-std::size_t freexlScan(const std::string& path) {
-    const void* handle = nullptr;
-    if (freexl_open(path.c_str(), &handle) != FREEXL_OK) {
-        throw std::runtime_error("FreeXL cannot open " + path);
-    }
-    freexl_select_active_worksheet(handle, 0);
-    unsigned int rows = 0;
-    unsigned short columns = 0;
-    freexl_worksheet_dimensions(handle, &rows, &columns);
-    std::size_t filled = 0;
-    for (unsigned int r = 0; r < rows; ++r) {
-        for (unsigned short c = 0; c < columns; ++c) {
-            FreeXL_CellValue value;
-            if (freexl_get_cell_value(handle, r, c, &value) == FREEXL_OK && value.type != FREEXL_CELL_NULL) {
-                ++filled;
-            }
-        }
-    }
-    freexl_close(handle);
-    return filled;
-}
-
 class Host final : public reports::ExportHost {
 public:
     explicit Host(std::string file) : m_file(std::move(file)) {}
@@ -151,46 +135,196 @@ double timed(int runs, const std::function<void()>& work) {
     return median(times);
 }
 
-// Runs `work` in a child process and returns the child's peak resident memory in MiB.
-double peakMemoryOf(const std::function<void()>& work) {
-    const pid_t child = fork();
-    if (child == 0) {
-        work();
-        _exit(0);
-    }
-    int status = 0;
-    rusage usage{};
-    wait4(child, &status, 0, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
+// Where the measured processes run. The peak memory the system reports for a child counts its
+// parent's memory at the fork (and a spawned command's parent is the process that spawns it): a
+// child of this benchmark, which holds the generated workbook and imported grades, would report
+// their memory as its own. So a small process, forked before the benchmark holds anything, spawns
+// the commands and forks the in-process work whose peak is measured, and reports back each child's
+// exit status, wall time and peak.
+class Runner {
+public:
+    struct Result {
+        int status = -1;
+        double ms = 0;
+        double peakMiB = 0;
+    };
+    // `jobs` is the work a job name stands for, given the job's arguments; it runs in a fork.
+    using Jobs = std::function<void(const std::string& name, const std::vector<std::string>& arguments)>;
 
-// Runs a command, waits for it, and returns its exit status and peak memory (MiB).
-std::pair<int, double> runCommand(const std::vector<std::string>& command) {
-    std::vector<char*> argv;
-    for (const std::string& part : command) {
-        argv.push_back(const_cast<char*>(part.c_str()));
+    explicit Runner(Jobs jobs) {
+        int requests[2];
+        int results[2];
+        if (pipe(requests) != 0 || pipe(results) != 0) {
+            throw std::runtime_error("no pipe for the runner");
+        }
+        m_helper = fork();
+        if (m_helper == 0) {
+            close(requests[1]);
+            close(results[0]);
+            serve(requests[0], results[1], jobs);
+            _exit(0);
+        }
+        close(requests[0]);
+        close(results[1]);
+        m_requests = requests[1];
+        m_results = results[0];
     }
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    pid_t child = 0;
-    if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
-        throw std::runtime_error("cannot start " + command[0]);
+    Runner(const Runner&) = delete;
+    Runner& operator=(const Runner&) = delete;
+    ~Runner() {
+        try {
+            send(m_requests, {"quit"});
+        } catch (const std::exception&) {
+            // The small process has ended already: closing the pipes is all there is to do.
+        }
+        close(m_requests);
+        close(m_results);
+        waitpid(m_helper, nullptr, 0);
     }
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    rusage usage{};
-    wait4(child, &status, 0, &usage);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, static_cast<double>(usage.ru_maxrss) / 1024.0};
+
+    // A program run with `command` (its path first), its standard output thrown away.
+    Result command(const std::vector<std::string>& command) {
+        std::vector<std::string> request{"command"};
+        request.insert(request.end(), command.begin(), command.end());
+        return ask(request);
+    }
+    // The job `name` run in a process forked from the small one.
+    Result job(const std::string& name, const std::vector<std::string>& arguments) {
+        std::vector<std::string> request{"job", name};
+        request.insert(request.end(), arguments.begin(), arguments.end());
+        return ask(request);
+    }
+
+private:
+    static void writeAll(int fd, const void* data, std::size_t size) {
+        const char* at = static_cast<const char*>(data);
+        while (size > 0) {
+            const ssize_t written = write(fd, at, size);
+            if (written <= 0) {
+                throw std::runtime_error("runner pipe closed");
+            }
+            at += written;
+            size -= static_cast<std::size_t>(written);
+        }
+    }
+    static void readAll(int fd, void* data, std::size_t size) {
+        char* at = static_cast<char*>(data);
+        while (size > 0) {
+            const ssize_t got = read(fd, at, size);
+            if (got <= 0) {
+                throw std::runtime_error("runner pipe closed");
+            }
+            at += got;
+            size -= static_cast<std::size_t>(got);
+        }
+    }
+    // Strings as a count and each string's length and bytes.
+    static void send(int fd, const std::vector<std::string>& strings) {
+        const std::size_t count = strings.size();
+        writeAll(fd, &count, sizeof count);
+        for (const std::string& part : strings) {
+            const std::size_t size = part.size();
+            writeAll(fd, &size, sizeof size);
+            writeAll(fd, part.data(), size);
+        }
+    }
+    static std::vector<std::string> receive(int fd) {
+        std::size_t count = 0;
+        readAll(fd, &count, sizeof count);
+        std::vector<std::string> strings(count);
+        for (std::string& part : strings) {
+            std::size_t size = 0;
+            readAll(fd, &size, sizeof size);
+            part.resize(size);
+            readAll(fd, part.data(), size);
+        }
+        return strings;
+    }
+
+    Result ask(const std::vector<std::string>& request) {
+        send(m_requests, request);
+        Result result;
+        readAll(m_results, &result, sizeof result);
+        return result;
+    }
+
+    static void serve(int requests, int results, const Jobs& jobs) {
+        for (;;) {
+            std::vector<std::string> request;
+            try {
+                request = receive(requests);
+            } catch (const std::exception&) {
+                return;
+            }
+            if (request.empty() || request[0] == "quit") {
+                return;
+            }
+            const auto start = Clock::now();
+            pid_t child = -1;
+            if (request[0] == "command") {
+                std::vector<char*> argv;
+                for (std::size_t i = 1; i < request.size(); ++i) {
+                    argv.push_back(request[i].data());
+                }
+                argv.push_back(nullptr);
+                posix_spawn_file_actions_t actions;
+                posix_spawn_file_actions_init(&actions);
+                posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+                if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
+                    child = -1;
+                }
+                posix_spawn_file_actions_destroy(&actions);
+            } else {
+                child = fork();
+                if (child == 0) {
+                    jobs(request[1], std::vector<std::string>(request.begin() + 2, request.end()));
+                    _exit(0);
+                }
+            }
+            Result result;
+            if (child > 0) {
+                int status = 0;
+                rusage usage{};
+                wait4(child, &status, 0, &usage);
+                result.ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+                result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+                result.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;
+            }
+            writeAll(results, &result, sizeof result);
+        }
+    }
+
+    pid_t m_helper = -1;
+    int m_requests = -1;
+    int m_results = -1;
+};
+
+// The program `name` in the folder of this one, or `name` alone when that folder is unknown.
+std::string besideThisProgram(const char* name) {
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string(name) : (self.parent_path() / name).string();
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+    // First of all, while this process is small.
+    Runner runner([](const std::string& name, const std::vector<std::string>& arguments) {
+        common::NoProgress quiet;
+        if (name == "import") {
+            catalogue::TDM dm(arguments.at(1));
+            scores::GradeDataSet data = scores::importScores(arguments.at(0), dm, quiet);
+            reports::SortStudentsByTotal(data, quiet);
+        } else if (name == "scan") {
+            bench::freexlScan(arguments.at(0));
+        }
+    });
+
     int runs = 5;
     int students = 65535;
     std::string scoreReport;
+    std::string scanProgram = besideThisProgram("freexl-scan");
     bool keep = false;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string option = argv[i];
@@ -200,6 +334,8 @@ int main(int argc, char** argv) {
             students = std::atoi(argv[i + 1]);
         } else if (option == "--score-report") {
             scoreReport = argv[i + 1];
+        } else if (option == "--freexl-scan") {
+            scanProgram = argv[i + 1];
         } else if (option == "--keep") {
             keep = std::string(argv[i + 1]) == "1";
         }
@@ -212,11 +348,16 @@ int main(int argc, char** argv) {
     const double writeMs = timed(1, [&] { makeWorkbook(workbook, students); });
 
     std::size_t cells = 0;
-    const double scanMs = timed(runs, [&] { cells = freexlScan(workbook); });
+    const double scanMs = timed(runs, [&] { cells = bench::freexlScan(workbook); });
     catalogue::TDM dm(database);
     common::NoProgress quiet;
     scores::GradeDataSet data;
     const double importMs = timed(runs, [&] { data = scores::importScores(workbook, dm, quiet); });
+    // The import check as score-report makes it, on the sheet and data set of one import.
+    const scores::ScoreSheet sheet = scores::readScoreSheet(spreadsheet::Worksheet::open(workbook));
+    const scores::GradeDataSet checked = scores::BuildGradeDataSet(dm, sheet, quiet);
+    std::size_t findings = 0;
+    const double checkMs = timed(runs, [&] { findings = scores::checkImport(sheet, checked).size(); });
     std::vector<double> sortTimes;
     for (int run = 0; run < runs; ++run) {
         scores::GradeDataSet fresh = scores::importScores(workbook, dm, quiet);
@@ -234,14 +375,14 @@ int main(int argc, char** argv) {
     const double classMs = exportTime(reports::kClassReport, "class.xls");
     const double teacherMs = exportTime(reports::kTeacherReport, "teacher.xls");
     const double studentMs = exportTime(reports::kStudentReport, "student.xls");
-    const double importMiB = peakMemoryOf([&] {
-        scores::GradeDataSet local = scores::importScores(workbook, dm, quiet);
-        reports::SortStudentsByTotal(local, quiet);
-    });
-    const double scanMiB = peakMemoryOf([&] { freexlScan(workbook); });
+    const double importMiB = runner.job("import", {workbook, database}).peakMiB;
+    const double scanMiB = runner.job("scan", {workbook}).peakMiB;
 
-    double batchMs = 0;
+    // The command and the bare scan as processes of their own, in turns.
+    std::vector<double> batchTimes;
+    std::vector<double> scanProcessTimes;
     double batchMiB = 0;
+    double scanProcessMiB = 0;
     if (!scoreReport.empty()) {
         const std::vector<std::string> command{scoreReport,
                                                "--scores",
@@ -254,32 +395,45 @@ int main(int argc, char** argv) {
                                                (folder / "b-teacher.xls").string(),
                                                "--student-report",
                                                "010201=" + (folder / "b-student.xls").string()};
-        batchMs = timed(runs, [&] {
-            const auto [status, memory] = runCommand(command);
-            if (status != 0) {
+        for (int run = 0; run < runs; ++run) {
+            const Runner::Result batch = runner.command(command);
+            const Runner::Result scan = runner.command({scanProgram, workbook});
+            if (batch.status != 0) {
                 throw std::runtime_error("score-report failed");
             }
-            batchMiB = memory;
-        });
+            if (scan.status != 0) {
+                throw std::runtime_error("freexl-scan failed: " + scanProgram);
+            }
+            batchTimes.push_back(batch.ms);
+            scanProcessTimes.push_back(scan.ms);
+            batchMiB = batch.peakMiB;
+            scanProcessMiB = scan.peakMiB;
+        }
     }
 
-    std::printf("students %d, subjects %zu, classes %d, cells read by FreeXL %zu, runs %d (median)\n", students,
-                kSubjects.size(), kSchools * kClassesPerSchool, cells, runs);
+    std::printf("students %d, subjects %zu, classes %d, cells read by FreeXL %zu, findings %zu, runs %d (median)\n",
+                students, kSubjects.size(), kSchools * kClassesPerSchool, cells, findings, runs);
     std::printf("| step | median ms | peak MiB |\n|---|---:|---:|\n");
     std::printf("| writing the score workbook (once) | %.1f | |\n", writeMs);
     std::printf("| bare FreeXL scan of every cell | %.1f | %.1f |\n", scanMs, scanMiB);
     std::printf("| import (read, check, build the data set) | %.1f | %.1f |\n", importMs, importMiB);
+    std::printf("| import check (the findings score-report prints) | %.1f | |\n", checkMs);
     std::printf("| SortStudentsByTotal | %.2f | |\n", sortMs);
     std::printf("| class evaluation report | %.1f | |\n", classMs);
     std::printf("| teacher evaluation report | %.1f | |\n", teacherMs);
     std::printf("| student score report (one class) | %.1f | |\n", studentMs);
+    const double inProcess = importMs + checkMs + classMs + teacherMs + studentMs;
+    std::printf("| import, import check and the three reports in-process (sum) | %.1f | |\n", inProcess);
     if (!scoreReport.empty()) {
-        std::printf("| score-report: import and all three reports | %.1f | %.1f |\n", batchMs, batchMiB);
+        std::printf("| bare FreeXL scan, a process of its own | %.1f | %.1f |\n", median(scanProcessTimes),
+                    scanProcessMiB);
+        std::printf("| score-report: import and all three reports (a process of its own) | %.1f | %.1f |\n",
+                    median(batchTimes), batchMiB);
     }
-    std::printf("import / scan: %.2f; three reports in-process: %.1f ms", importMs / scanMs,
-                classMs + teacherMs + studentMs);
+    std::printf("import / scan: %.2f; in-process sum / scan: %.2f", importMs / scanMs, inProcess / scanMs);
     if (!scoreReport.empty()) {
-        std::printf("; score-report / scan: %.2f", batchMs / scanMs);
+        std::printf("; score-report / scan process: %.2f; score-report / in-process scan: %.2f",
+                    median(batchTimes) / median(scanProcessTimes), median(batchTimes) / scanMs);
     }
     std::printf("\n");
     if (keep) {

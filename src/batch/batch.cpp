@@ -27,7 +27,9 @@ std::vector<std::string> splitOn(const std::string& text, char separator) {
     }
 }
 
-// Draws "[#####.....] 5/10" on one line of the error stream.
+// Draws "[#####.....] 5/10" on one line of the error stream: at the start, whenever the bar grows
+// by a mark and at the end. (Drawn at every step, the bar of a large grade would send the terminal
+// megabytes of text, and the terminal's drawing would take longer than the import itself.)
 class TextProgress final : public common::Progress {
 public:
     explicit TextProgress(std::ostream& stream) : m_stream(stream) {}
@@ -44,7 +46,9 @@ public:
         if (m_position < m_maximum) {
             ++m_position;
         }
-        draw();
+        if (filled() != m_drawnFilled || m_position == m_maximum) {
+            draw();
+        }
     }
     void finish() {
         if (m_drawn) {
@@ -54,17 +58,21 @@ public:
     }
 
 private:
+    static constexpr int kWidth = 40;
+    int filled() const {
+        return m_maximum > 0 ? static_cast<int>(static_cast<long long>(m_position) * kWidth / m_maximum) : kWidth;
+    }
     void draw() {
-        constexpr int kWidth = 40;
-        const int filled = m_maximum > 0 ? m_position * kWidth / m_maximum : kWidth;
-        m_stream << "\r[" << std::string(static_cast<std::size_t>(filled), '#')
-                 << std::string(static_cast<std::size_t>(kWidth - filled), '.') << "] " << m_position << "/"
+        m_drawnFilled = filled();
+        m_stream << "\r[" << std::string(static_cast<std::size_t>(m_drawnFilled), '#')
+                 << std::string(static_cast<std::size_t>(kWidth - m_drawnFilled), '.') << "] " << m_position << "/"
                  << m_maximum << std::flush;
     }
 
     std::ostream& m_stream;
     int m_maximum = 0;
     int m_position = 0;
+    int m_drawnFilled = 0;
     bool m_drawn = false;
 };
 

@@ -70,6 +70,66 @@ TEST_F(Batch, WritesTheRequestedReportsAndPrintsTheWindowsMessages) {
     EXPECT_TRUE(std::filesystem::exists(file("teacher.xls")));
 }
 
+// The text bar of a terminal: each step of an import or export is one line of frames, from 0 to
+// the maximum, and a frame is drawn only when the bar grows (and at the start and the end), so a
+// large grade sends the terminal a few dozen frames, not one per student.
+TEST_F(Batch, TheProgressBarDrawsAFrameOnlyWhenItGrows) {
+    const auto text = [](const char* t) { return WorkbookCell(std::string(t)); };
+    for (const int students : {1, 39, 40, 41, 1000}) {
+        SCOPED_TRACE(students);
+        testing_support::WorkbookRows rows{{text("考号"), text("姓名"), text("语文")}};
+        for (int i = 0; i < students; ++i) {
+            rows.push_back({WorkbookCell("0102" + std::string(i % 2 == 0 ? "01" : "A2") + std::to_string(10000 + i)),
+                            text("甲"), 90.0});
+        }
+        const std::string scores = file("many.xls");
+        testing_support::writeWorkbook(scores, rows);
+        std::ostringstream silent;
+        std::ostringstream bar;
+        ASSERT_EQ(
+            run({"--scores", scores, "--db", catalogue.path(), "--class-report", file("class.xls")}, silent, bar, true),
+            0);
+        std::vector<std::vector<std::string>> lines(1);
+        std::string frame;
+        for (const char c : bar.str()) {
+            if (c == '\r' || c == '\n') {
+                if (frame.starts_with("[")) {
+                    lines.back().push_back(frame); // the import check's warnings are lines of their own
+                }
+                frame.clear();
+                if (c == '\n' && !lines.back().empty()) {
+                    lines.emplace_back();
+                }
+            } else {
+                frame += c;
+            }
+        }
+        EXPECT_EQ(frame, "");
+        lines.pop_back();
+        ASSERT_EQ(lines.size(), 2u) << bar.str();
+        for (std::size_t line = 0; line < lines.size(); ++line) {
+            const std::vector<std::string>& frames = lines[line];
+            ASSERT_FALSE(frames.empty());
+            const std::string maximum = frames.front().substr(frames.front().find('/') + 1);
+            if (line == 0) {
+                EXPECT_EQ(maximum, std::to_string(students)) << "the import's steps are the students";
+            }
+            EXPECT_EQ(frames.front(), "[" + std::string(40, '.') + "] 0/" + maximum);
+            EXPECT_EQ(frames.back(), "[" + std::string(40, '#') + "] " + maximum + "/" + maximum);
+            EXPECT_LE(frames.size(), 42u);
+            std::size_t lastMarks = 0;
+            for (std::size_t i = 0; i < frames.size(); ++i) {
+                const std::size_t marks = frames[i].find_first_not_of('#', 1) - 1;
+                ASSERT_EQ(frames[i].substr(1 + marks, 40 - marks), std::string(40 - marks, '.')) << frames[i];
+                if (i > 0 && i + 1 < frames.size()) {
+                    EXPECT_GT(marks, lastMarks) << "a frame is drawn when the bar grows: " << frames[i];
+                }
+                lastMarks = marks;
+            }
+        }
+    }
+}
+
 TEST_F(Batch, TheImportCheckWarnsOnStandardErrorAndTheStatusStaysZero) {
     const auto text = [](const char* t) { return WorkbookCell(std::string(t)); };
     const std::string repeated = file("repeated.xls");

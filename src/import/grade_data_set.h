@@ -2,9 +2,13 @@
 
 #include "catalogue/rows.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace scores {
@@ -14,17 +18,108 @@ namespace scores {
 class Score {
 public:
     Score() = default;
-    static Score of(double value) { return Score(value, false); }
-    static Score missing() { return Score(0, true); }
+    // Any NaN given is kept as the usual quiet NaN, so that no score given reads as absent.
+    static Score of(double value) { return Score(value != value ? std::numeric_limits<double>::quiet_NaN() : value); }
+    static Score missing() { return Score(std::bit_cast<double>(kAbsent)); }
 
-    bool absent() const { return m_absent; }
+    bool absent() const { return std::bit_cast<std::uint64_t>(m_value) == kAbsent; }
     // The number; 0 for an absent score.
-    double value() const { return m_value; }
+    double value() const { return absent() ? 0.0 : m_value; }
 
 private:
-    Score(double value, bool absent) : m_value(value), m_absent(absent) {}
+    // An absent score is a NaN of its own: a score takes eight bytes, and a grade has many.
+    static constexpr std::uint64_t kAbsent = 0x7FF8'0000'00AB'5E17;
+    explicit Score(double value) : m_value(value) {}
     double m_value = 0;
-    bool m_absent = false;
+};
+
+// The scores of one student, in subject order. Up to kWithin scores are kept within the list
+// itself, so that the students of a grade, most with ten subjects or fewer, need no memory of their
+// own for their scores (and sorting and summing them need not fetch it); more are kept in memory
+// of their own.
+class ScoreList {
+public:
+    static constexpr std::size_t kWithin = 10;
+
+    ScoreList() = default;
+    ScoreList(const ScoreList& other) { assign(other.begin(), other.end()); }
+    ScoreList(ScoreList&& other) noexcept { take(other); }
+    ScoreList& operator=(const ScoreList& other) {
+        if (this != &other) {
+            assign(other.begin(), other.end());
+        }
+        return *this;
+    }
+    ScoreList& operator=(ScoreList&& other) noexcept {
+        if (this != &other) {
+            release();
+            take(other);
+        }
+        return *this;
+    }
+    ~ScoreList() { release(); }
+
+    // The scores from `first` to `last`, replacing those held.
+    void assign(const Score* first, const Score* last) {
+        const auto count = static_cast<std::size_t>(last - first);
+        if (count > capacity()) {
+            auto* own = new Score[count];
+            release();
+            m_own = own;
+            m_capacity = static_cast<std::uint32_t>(count);
+        }
+        std::copy(first, last, data());
+        m_size = static_cast<std::uint32_t>(count);
+    }
+    template <typename Iterator> void assign(Iterator first, Iterator last) {
+        const std::vector<Score> scores(first, last);
+        assign(scores.data(), scores.data() + scores.size());
+    }
+    void push_back(Score score) {
+        if (m_size == capacity()) {
+            const std::size_t grown = 2 * capacity();
+            auto* own = new Score[grown];
+            std::copy(begin(), end(), own);
+            release();
+            m_own = own;
+            m_capacity = static_cast<std::uint32_t>(grown);
+        }
+        data()[m_size++] = score;
+    }
+
+    std::size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+    Score* data() { return m_own != nullptr ? m_own : m_within; }
+    const Score* data() const { return m_own != nullptr ? m_own : m_within; }
+    Score& operator[](std::size_t i) { return data()[i]; }
+    const Score& operator[](std::size_t i) const { return data()[i]; }
+    Score* begin() { return data(); }
+    Score* end() { return data() + m_size; }
+    const Score* begin() const { return data(); }
+    const Score* end() const { return data() + m_size; }
+
+private:
+    std::size_t capacity() const { return m_own != nullptr ? m_capacity : kWithin; }
+    // Frees the scores' own memory; the count stays for the caller to set.
+    void release() {
+        delete[] m_own;
+        m_own = nullptr;
+    }
+    // Takes the scores of `other`, which is left empty.
+    void take(ScoreList& other) {
+        if (other.m_own != nullptr) {
+            m_own = std::exchange(other.m_own, nullptr);
+            m_capacity = other.m_capacity;
+        } else {
+            std::copy(other.m_within, other.m_within + other.m_size, m_within);
+        }
+        m_size = std::exchange(other.m_size, 0);
+    }
+
+    Score m_within[kWithin];
+    Score* m_own = nullptr; // the scores when there are more than kWithin
+    std::uint32_t m_size = 0;
+    std::uint32_t m_capacity = 0; // of m_own
 };
 
 // One student of the workbook (a row of StudentArray).
@@ -34,7 +129,7 @@ struct Student {
     // The class group the exam number's three codes name (an index into GradeDataSet::classGroups),
     // or -1 when no class of the imported grade has these codes.
     int group = -1;
-    std::vector<Score> scores; // one per subject, in workbook order
+    ScoreList scores; // one per subject, in workbook order
     // Written by the reports: 总分 (SortStudentsByTotal), 班次 and 级次 (the student score report).
     double total = 0;
     std::int64_t classRank = 0;

@@ -4,7 +4,8 @@
 #include "common/text.h"
 
 #include <algorithm>
-#include <map>
+#include <cstdint>
+#include <functional>
 #include <unordered_map>
 
 namespace scores {
@@ -72,27 +73,45 @@ std::vector<std::string> checkImport(const ScoreSheet& sheet, const GradeDataSet
             messages::examNumbersOfNoClass(data.GradeCode, outside.count(), outside.joined(), outside.more()));
     }
 
-    // Exam numbers in the order they first occur, each with its rows.
-    std::unordered_map<std::string_view, std::size_t> firstOf;
-    std::vector<std::vector<int>> rowsOf;
-    std::vector<std::string_view> numbers;
-    for (std::size_t i = 0; i < sheet.examNumbers.size(); ++i) {
-        const auto [at, added] = firstOf.try_emplace(sheet.examNumbers[i], rowsOf.size());
-        if (added) {
-            rowsOf.emplace_back();
-            numbers.push_back(sheet.examNumbers[i]);
+    // Exam numbers that occur more than once, in the order they first occur, each with its rows: the
+    // students of one exam number are chained from the first to the last.
+    const std::vector<std::string>& numbers = sheet.examNumbers;
+    constexpr std::uint32_t kNone = UINT32_MAX;
+    std::vector<std::uint32_t> nextOf(numbers.size(), kNone);
+    std::vector<std::uint32_t> lastOf(numbers.size(), kNone); // for the first of each exam number
+    {
+        std::size_t capacity = 16;
+        while (capacity < 2 * numbers.size()) {
+            capacity *= 2;
         }
-        rowsOf[at->second].push_back(sheetRowOf(i));
+        std::vector<std::uint32_t> slots(capacity, kNone); // the first student of each exam number
+        const std::hash<std::string_view> hash;
+        for (std::size_t i = 0; i < numbers.size(); ++i) {
+            const std::string_view number = numbers[i];
+            std::size_t slot = hash(number) & (capacity - 1);
+            while (slots[slot] != kNone && numbers[slots[slot]] != number) {
+                slot = (slot + 1) & (capacity - 1);
+            }
+            if (slots[slot] == kNone) {
+                slots[slot] = static_cast<std::uint32_t>(i);
+                lastOf[i] = static_cast<std::uint32_t>(i);
+            } else {
+                const std::uint32_t first = slots[slot];
+                nextOf[lastOf[first]] = static_cast<std::uint32_t>(i);
+                lastOf[first] = static_cast<std::uint32_t>(i);
+            }
+        }
     }
     Examples repeated;
-    for (std::size_t k = 0; k < rowsOf.size(); ++k) {
-        if (rowsOf[k].size() > 1) {
-            std::vector<std::string> rows;
-            for (int row : rowsOf[k]) {
-                rows.push_back(std::to_string(row));
-            }
-            repeated.add(messages::duplicateExample(numbers[k], Examples::join(rows, "、")));
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        if (lastOf[i] == kNone || nextOf[i] == kNone) {
+            continue; // not the first of its exam number, or its only one
         }
+        std::vector<std::string> rows;
+        for (std::uint32_t k = static_cast<std::uint32_t>(i); k != kNone; k = nextOf[k]) {
+            rows.push_back(std::to_string(sheetRowOf(k)));
+        }
+        repeated.add(messages::duplicateExample(numbers[i], Examples::join(rows, "、")));
     }
     if (repeated.count() > 0) {
         findings.push_back(messages::repeatedExamNumbers(repeated.count(), repeated.joined(), repeated.more()));
@@ -144,20 +163,27 @@ std::vector<std::string> checkImport(const ScoreSheet& sheet, const GradeDataSet
     }
 
     // The grade code most exam numbers share (the first of equally frequent ones) against the first's.
-    std::map<std::string_view, std::size_t> codeCounts;
-    std::vector<std::string_view> codeOrder;
-    for (const std::string& number : sheet.examNumbers) {
-        const std::string_view code = common::characters(number, 3, 2);
-        if (codeCounts[code]++ == 0) {
-            codeOrder.push_back(code);
+    // Neighbouring exam numbers nearly always share it: the last one found is tried first.
+    std::unordered_map<std::string_view, std::size_t> codeIndex;
+    std::vector<std::pair<std::string_view, std::size_t>> codeCounts; // in the order they first occur
+    std::size_t lastCode = 0;
+    for (const std::string& number : numbers) {
+        const std::string_view code = examCodes(number).grade;
+        if (codeCounts.empty() || codeCounts[lastCode].first != code) {
+            const auto [entry, added] = codeIndex.try_emplace(code, codeCounts.size());
+            if (added) {
+                codeCounts.emplace_back(code, 0);
+            }
+            lastCode = entry->second;
         }
+        ++codeCounts[lastCode].second;
     }
     std::string_view usual;
     std::size_t usualCount = 0;
-    for (std::string_view code : codeOrder) {
-        if (codeCounts[code] > usualCount) {
+    for (const auto& [code, count] : codeCounts) {
+        if (count > usualCount) {
             usual = code;
-            usualCount = codeCounts[code];
+            usualCount = count;
         }
     }
     if (usual != data.GradeCode) {

@@ -113,5 +113,53 @@ TEST_F(ImportCheck, AtMostTenExamplesAndTheCountOfAll) {
         << found[1];
 }
 
+// Repeated exam numbers are listed in the order they first occur, each with all its rows; the grade
+// code most exam numbers share is the first of the most frequent ones.
+TEST_F(ImportCheck, RepeatedExamNumbersInTheOrderTheyFirstOccurAndTheUsualGradeCode) {
+    struct Case {
+        const char* name;
+        std::vector<const char*> examNumbers; // from row 2 on
+        std::string repeated;                 // the finding, or empty for none
+        std::string gradeCode;                // the finding, or empty for none
+    };
+    const Case cases[] = {
+        {"Interleaved",
+         {"010201001", "010202001", "010201001", "010203001", "010202001", "010202001", "010201009", "010203001"},
+         "3 个考号重复出现，每一行都计入统计：010201001（第2、4行）、010202001（第3、6、7行）、010203001（第5、9行）",
+         ""},
+        {"EquallyFrequentCodesKeepTheFirst", {"010301001", "010201001", "010301002", "010201002"}, "", ""},
+        {"TheFirstOfTheMostFrequent",
+         {"010301001", "010201001", "010401001", "010201002", "010401002"},
+         "",
+         "第一个考号的年级编号是“03”，而 2 个考号的年级编号是“02”：导入的年级由第一个考号决定"},
+        {"ShortNumbersRepeatedAndWithoutCode",
+         {"010201001", "7", "7", "0"},
+         "1 个考号重复出现，每一行都计入统计：7（第3、4行）",
+         "第一个考号的年级编号是“02”，而 3 个考号的年级编号是“”：导入的年级由第一个考号决定"},
+        {"AllOneNumber",
+         {"010201001", "010201001", "010201001"},
+         "1 个考号重复出现，每一行都计入统计：010201001（第2、3、4行）",
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WorkbookRows rows{{txt("考号"), txt("姓名"), txt("语文"), txt("数学")}};
+        for (const char* number : c.examNumbers) {
+            rows.push_back({txt(number), txt("甲"), num(90), num(80)});
+        }
+        const std::vector<std::string> found = findings(rows);
+        auto findingWith = [&found](std::string_view words) {
+            for (const std::string& finding : found) {
+                if (finding.find(words) != std::string::npos) {
+                    return finding;
+                }
+            }
+            return std::string();
+        };
+        EXPECT_EQ(findingWith("个考号重复出现"), c.repeated);
+        EXPECT_EQ(findingWith("第一个考号的年级编号"), c.gradeCode);
+    }
+}
+
 } // namespace
 } // namespace scores

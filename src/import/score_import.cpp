@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <unordered_map>
 
@@ -21,20 +22,21 @@ constexpr double kHighestScore = 150.0;
 // The number a score cell's text converts to. A number cell's text is its value at 15 significant
 // digits; for whole numbers and short binary fractions (85.5, 92.25) that text reads back as the
 // value itself, so the text need not be made.
+double numberScore(double value) {
+    // Most scores are whole or half points: then, short of a check on every digit, a multiple of
+    // 1/1024 below 1024 (0 without its sign).
+    if (std::fabs(value) < 1024 && value * 1024 == static_cast<double>(static_cast<std::int64_t>(value * 1024))) {
+        return value == 0 ? 0.0 : value;
+    }
+    if (std::fabs(value) < 1e15 && value == static_cast<double>(static_cast<std::int64_t>(value))) {
+        return value;
+    }
+    return common::roundGeneral(value);
+}
+
 double scoreOf(const spreadsheet::ReadCell& cell, int row, int column) {
     if (cell.kind == spreadsheet::ReadKind::Number) {
-        const double value = cell.number;
-        if (value == 0) {
-            return 0.0;
-        }
-        const double magnitude = std::fabs(value);
-        if (magnitude < 1e15 && value == static_cast<double>(static_cast<std::int64_t>(value))) {
-            return value;
-        }
-        if (magnitude < 1024 && value * 1024 == static_cast<double>(static_cast<std::int64_t>(value * 1024))) {
-            return value;
-        }
-        return common::roundGeneral(value);
+        return numberScore(cell.number);
     }
     // Text: full-width digits, signs and points as ASCII, and blanks around the number left out
     // (ideographic and no-break spaces too). A text that does not convert is named with its place.
@@ -51,18 +53,22 @@ double scoreOf(const spreadsheet::ReadCell& cell, int row, int column) {
     return *value;
 }
 
-// The trimmed text of a cell; text cells are taken as they are read, without a copy of the whole text.
-std::string trimmedText(const spreadsheet::Worksheet& sheet, int row, int column) {
-    const spreadsheet::ReadCell cell = sheet.cell(row, column);
-    if (cell.kind == spreadsheet::ReadKind::Text) {
-        return common::trimmed(cell.text);
+// The trimmed text of a cell as read; text cells are trimmed without a copy of the whole text.
+std::string trimmedText(const spreadsheet::ReadCell& cell) {
+    if (cell.kind == spreadsheet::ReadKind::Number) {
+        return common::trimmed(common::formatGeneral(cell.number));
     }
-    return common::trimmed(sheet.text(row, column));
+    return common::trimmed(cell.text);
+}
+
+// True when the cell's text (Worksheet::text) is blank. A number's text never is.
+bool isBlankCell(const spreadsheet::ReadCell& cell) {
+    return cell.kind != spreadsheet::ReadKind::Number && common::isBlank(cell.text);
 }
 
 // An exam number: its trimmed text with full-width digits and letters as ASCII.
-std::string examNumberText(const spreadsheet::Worksheet& sheet, int row) {
-    std::string text = trimmedText(sheet, row, 1);
+std::string examNumberText(const spreadsheet::ReadCell& cell) {
+    std::string text = trimmedText(cell);
     if (std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
         return common::halfWidth(text);
     }
@@ -77,28 +83,105 @@ std::string codesKey(std::string_view school, std::string_view grade, std::strin
     return key;
 }
 
+// Codes of two ASCII characters each (as an exam number of ASCII characters has them), packed into
+// one number; nullopt for any other codes.
+std::optional<std::uint64_t> packedCodes(std::string_view school, std::string_view grade,
+                                         std::string_view schoolClass) {
+    if (school.size() != 2 || grade.size() != 2 || schoolClass.size() != 2) {
+        return std::nullopt;
+    }
+    std::uint64_t packed = 0;
+    for (std::string_view code : {school, grade, schoolClass}) {
+        for (char c : code) {
+            if (static_cast<unsigned char>(c) >= 0x80) {
+                return std::nullopt;
+            }
+            packed = (packed << 8) | static_cast<unsigned char>(c);
+        }
+    }
+    return packed;
+}
+
+// The class groups by their three codes. Most exam numbers are ASCII, their codes two characters
+// each: those are looked up by the codes packed into a number, the rest by the joined codes.
+class GroupsByCodes {
+public:
+    // The group of the codes, the one added first when they come again; returns the group and
+    // whether it is new.
+    std::pair<int, bool> add(std::string_view school, std::string_view grade, std::string_view schoolClass, int group) {
+        const auto [entry, added] = m_byKey.emplace(codesKey(school, grade, schoolClass), group);
+        if (added) {
+            if (const std::optional<std::uint64_t> packed = packedCodes(school, grade, schoolClass)) {
+                m_byPacked.insert(std::lower_bound(m_byPacked.begin(), m_byPacked.end(),
+                                                   std::pair{*packed, std::numeric_limits<int>::min()}),
+                                  std::pair{*packed, group});
+            }
+            // A code holding the separator could make joined codes of other parts alike: then
+            // every lookup goes by the joined codes, as they are compared.
+            for (std::string_view code : {school, grade, schoolClass}) {
+                m_separatorInCodes = m_separatorInCodes || code.find('\x1f') != std::string_view::npos;
+            }
+        }
+        return {entry->second, added};
+    }
+    // The group of an exam number's codes; -1 when there is none.
+    int find(const ExamCodes& codes) const {
+        if (!m_separatorInCodes) {
+            if (const std::optional<std::uint64_t> packed = packedCodes(codes.school, codes.grade, codes.schoolClass)) {
+                const auto found = std::lower_bound(m_byPacked.begin(), m_byPacked.end(),
+                                                    std::pair{*packed, std::numeric_limits<int>::min()});
+                return found != m_byPacked.end() && found->first == *packed ? found->second : -1;
+            }
+        }
+        const auto found = m_byKey.find(codesKey(codes.school, codes.grade, codes.schoolClass));
+        return found == m_byKey.end() ? -1 : found->second;
+    }
+
+private:
+    std::unordered_map<std::string, int> m_byKey;
+    std::vector<std::pair<std::uint64_t, int>> m_byPacked; // sorted: a grade has a few dozen classes
+    bool m_separatorInCodes = false;
+};
+
 } // namespace
 
 ScoreSheet readScoreSheet(const spreadsheet::Worksheet& sheet) {
     ScoreSheet result;
-    for (int column = 3; !common::isBlank(sheet.text(1, column)); ++column) {
-        result.subjects.push_back(common::trimmed(sheet.text(1, column)));
+    for (int column = 3; !isBlankCell(sheet.cell(1, column)); ++column) {
+        result.subjects.push_back(trimmedText(sheet.cell(1, column)));
     }
     if (result.subjects.empty()) {
         throw common::Warning(messages::kNoSubjects);
     }
+    // The students end before the first blank exam number.
     int students = 0;
-    while (!common::isBlank(sheet.text(students + 2, 1))) {
+    while (!isBlankCell(sheet.cell(students + 2, 1))) {
         ++students;
     }
     if (students == 0) {
         throw common::Warning(messages::kNoStudents);
     }
+    result.examNumbers.reserve(static_cast<std::size_t>(students));
+    result.names.reserve(static_cast<std::size_t>(students));
+    spreadsheet::ReadCell numberAndName[2];
+    for (int row = 2; row <= students + 1; ++row) {
+        sheet.readRow(row, 1, numberAndName);
+        result.examNumbers.push_back(examNumberText(numberAndName[0]));
+        result.names.push_back(trimmedText(numberAndName[1]));
+    }
     const int subjects = result.subjectCount();
     result.scores.reserve(static_cast<std::size_t>(students) * static_cast<std::size_t>(subjects));
+    std::vector<spreadsheet::ReadCell> cells(static_cast<std::size_t>(subjects));
+    std::vector<double> numbers(static_cast<std::size_t>(subjects));
     for (int row = 2; row <= students + 1; ++row) {
+        // A row of number cells, the usual one, is read as numbers; any other cell by its kind.
+        const bool allNumbers = sheet.readNumbers(row, 3, numbers);
+        if (!allNumbers) {
+            sheet.readRow(row, 3, cells);
+        }
         for (int column = 3; column <= subjects + 2; ++column) {
-            const double score = scoreOf(sheet.cell(row, column), row, column);
+            const auto j = static_cast<std::size_t>(column - 3);
+            const double score = allNumbers ? numberScore(numbers[j]) : scoreOf(cells[j], row, column);
             // Written so that NaN, which compares false with everything, is out of range too.
             if (!(score >= kLowestScore && score <= kHighestScore)) {
                 throw common::Warning(messages::badScore(row, column));
@@ -106,20 +189,13 @@ ScoreSheet readScoreSheet(const spreadsheet::Worksheet& sheet) {
             result.scores.push_back(Score::of(score));
         }
     }
-    result.examNumbers.reserve(static_cast<std::size_t>(students));
-    result.names.reserve(static_cast<std::size_t>(students));
-    for (int row = 2; row <= students + 1; ++row) {
-        result.examNumbers.push_back(examNumberText(sheet, row));
-        result.names.push_back(trimmedText(sheet, row, 2));
-    }
     // The rows from the first blank exam number on that are not empty: the import stops before them.
     result.firstBlankRow = students + 2;
+    std::vector<spreadsheet::ReadCell> rowCells(static_cast<std::size_t>(std::max(sheet.lastColumn(), 0)));
     for (int row = result.firstBlankRow; row <= sheet.lastRow(); ++row) {
-        for (int column = 1; column <= sheet.lastColumn(); ++column) {
-            if (!common::isBlank(sheet.text(row, column))) {
-                result.leftOver.push_back({row, examNumberText(sheet, row)});
-                break;
-            }
+        sheet.readRow(row, 1, rowCells);
+        if (!std::all_of(rowCells.begin(), rowCells.end(), isBlankCell)) {
+            result.leftOver.push_back({row, examNumberText(rowCells.front())});
         }
     }
     return result;
@@ -141,7 +217,7 @@ GradeDataSet BuildGradeDataSet(catalogue::TDM& dm, const ScoreSheet& sheet, comm
     for (const catalogue::SubjectRow& subject : data.SubjectArray) {
         fullMarksOfClass[subject.classId] += subject.fullMarks;
     }
-    std::unordered_map<std::string, int> groupOfCodes;
+    GroupsByCodes groupOfCodes;
     for (const catalogue::SchoolRow& school : data.SchoolArray) {
         for (const catalogue::GradeRow& grade : data.GradeArray) {
             if (grade.schoolId != school.id || grade.code != data.GradeCode) {
@@ -163,9 +239,9 @@ GradeDataSet BuildGradeDataSet(catalogue::TDM& dm, const ScoreSheet& sheet, comm
                 summary.catalogueCount = schoolClass.participation;
                 const auto marks = fullMarksOfClass.find(schoolClass.id);
                 summary.fullMarks = marks == fullMarksOfClass.end() ? 0 : marks->second;
-                const auto [entry, added] =
-                    groupOfCodes.emplace(codesKey(school.code, grade.code, schoolClass.code), data.classGroups);
-                summary.group = entry->second;
+                const auto [group, added] =
+                    groupOfCodes.add(school.code, grade.code, schoolClass.code, data.classGroups);
+                summary.group = group;
                 data.classGroups += added ? 1 : 0;
                 data.ClassSumArray.push_back(std::move(summary));
             }
@@ -181,13 +257,12 @@ GradeDataSet BuildGradeDataSet(catalogue::TDM& dm, const ScoreSheet& sheet, comm
         Student& student = data.StudentArray.emplace_back();
         student.examNumber = sheet.examNumbers[static_cast<std::size_t>(i)];
         student.name = sheet.names[static_cast<std::size_t>(i)];
-        const auto first = sheet.scores.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(i) * sc);
-        student.scores.assign(first, first + static_cast<std::ptrdiff_t>(sc));
-        const ExamCodes codes = examCodes(student.examNumber);
-        const auto group = groupOfCodes.find(codesKey(codes.school, codes.grade, codes.schoolClass));
-        if (group != groupOfCodes.end()) {
-            student.group = group->second;
-            ++groupSizes[static_cast<std::size_t>(group->second)];
+        const Score* first = sheet.scores.data() + static_cast<std::size_t>(i) * sc;
+        student.scores.assign(first, first + sc);
+        const int group = groupOfCodes.find(examCodes(student.examNumber));
+        if (group >= 0) {
+            student.group = group;
+            ++groupSizes[static_cast<std::size_t>(group)];
         }
         progress.advance();
     }

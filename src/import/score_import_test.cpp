@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -149,6 +150,154 @@ TEST(BuildGradeDataSet, AGradeWhoseSchoolIsMissingAddsNoClass) {
     ASSERT_EQ(data.ClassCount(), 1);
     EXPECT_EQ(data.ClassSumArray[0].className, "一班");
     EXPECT_EQ(data.ClassSumArray[0].examinees, 1);
+}
+
+// Exam numbers find their class by the three codes whatever their shape: ASCII of six characters or
+// more, shorter ones, others; classes whose codes are not two ASCII characters each; two schools
+// with one code sharing a group. With a code holding a control character the codes are compared
+// joined, and every answer stays the same.
+TEST(BuildGradeDataSet, StudentsFindTheClassOfTheirCodesWhateverTheirShape) {
+    for (const bool separatorInACode : {false, true}) {
+        SCOPED_TRACE(separatorInACode ? "a code holding the separator" : "plain codes");
+        CatalogueBuilder catalogue;
+        const auto s1 = catalogue.school("01", "一中");
+        const auto g1 = catalogue.grade(s1, "02", "初二");
+        for (const char* code : {"01", "02", "1", "A1"}) {
+            catalogue.schoolClass(s1, g1, code, std::string(code) + "班");
+        }
+        const auto s2 = catalogue.school("甲乙", "甲乙中学");
+        catalogue.schoolClass(s2, catalogue.grade(s2, "02", "初二"), "01", "甲一班");
+        const auto s3 = catalogue.school("01", "一中分校");
+        catalogue.schoolClass(s3, catalogue.grade(s3, "02", "初二"), "01", "分校一班");
+        if (separatorInACode) {
+            catalogue.schoolClass(s1, g1, "0\x1f", "怪班");
+        }
+        // The class added last comes after school 01's other classes of the grade.
+        const int schoolTwo = separatorInACode ? 5 : 4;
+        const std::vector<std::pair<std::string, int>> students{
+            {"010201001", 0},
+            {"010202001", 1},
+            {"0102A1009", 3},
+            {"01021", 2},
+            {"010201", 0},
+            {"甲乙0201001", schoolTwo},
+            {"0102", -1},
+            {"010203001", -1},
+            {"020201001", -1},
+            {"01020\x1f"
+             "9",
+             separatorInACode ? 4 : -1},
+            {"0102011", 0},
+            {"甲乙02", -1},
+            {"01 0201", -1},
+        };
+        std::vector<std::tuple<std::string, std::string, std::vector<double>>> rows;
+        for (const auto& [number, group] : students) {
+            rows.push_back({number, "", {1}});
+        }
+        RecordingProgress progress;
+        const GradeDataSet data = BuildGradeDataSet(catalogue.dm(), sheetOf({"语文"}, rows), progress);
+        EXPECT_EQ(fieldOf(data.ClassSumArray, &ClassSummary::group),
+                  separatorInACode ? (std::vector<int>{0, 1, 2, 3, 4, 5, 0}) : (std::vector<int>{0, 1, 2, 3, 4, 0}));
+        for (std::size_t i = 0; i < students.size(); ++i) {
+            EXPECT_EQ(data.StudentArray[i].group, students[i].second) << students[i].first;
+        }
+    }
+}
+
+// A score keeps its value, and an absent score is told apart from every value given, NaN included.
+TEST(Score, KeepsItsValueAndAbsentIsNoValue) {
+    const double values[] = {0,
+                             -0.0,
+                             0.5,
+                             85.5,
+                             150,
+                             1e300,
+                             -1,
+                             std::numeric_limits<double>::infinity(),
+                             std::numeric_limits<double>::denorm_min()};
+    for (const double value : values) {
+        const Score score = Score::of(value);
+        EXPECT_FALSE(score.absent()) << value;
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(score.value()), std::bit_cast<std::uint64_t>(value)) << value;
+    }
+    // Every NaN, whatever its bits (the absent score's own among them), is a NaN given.
+    for (const std::uint64_t bits : {0x7FF8000000000000ull, 0xFFF8000000000000ull, 0x7FF0000000000001ull,
+                                     0x7FF800000000ABCDull, 0x7FF8'0000'00AB'5E17ull, 0xFFFFFFFFFFFFFFFFull}) {
+        const Score score = Score::of(std::bit_cast<double>(bits));
+        EXPECT_FALSE(score.absent()) << std::hex << bits;
+        EXPECT_TRUE(std::isnan(score.value())) << std::hex << bits;
+    }
+    EXPECT_TRUE(Score::missing().absent());
+    EXPECT_EQ(Score::missing().value(), 0.0);
+    EXPECT_FALSE(Score().absent());
+    EXPECT_EQ(Score().value(), 0.0);
+    EXPECT_EQ(sizeof(Score), sizeof(double)) << "a grade holds many scores";
+}
+
+// A student's scores, few (kept within the list) or many (kept apart), copied, moved and assigned
+// to lists of every size, keep their values in order and leave a moved-from list empty.
+TEST(ScoreList, CopiesMovesAndGrowsAcrossTheScoresKeptWithin) {
+    auto scoresOf = [](std::size_t count, double start) {
+        std::vector<Score> scores;
+        for (std::size_t i = 0; i < count; ++i) {
+            scores.push_back(i % 5 == 4 ? Score::missing() : Score::of(start + static_cast<double>(i)));
+        }
+        return scores;
+    };
+    auto listOf = [](const std::vector<Score>& scores) {
+        ScoreList list;
+        list.assign(scores.data(), scores.data() + scores.size());
+        return list;
+    };
+    auto expectHolds = [](const ScoreList& list, const std::vector<Score>& scores, const char* what) {
+        ASSERT_EQ(list.size(), scores.size()) << what;
+        EXPECT_EQ(list.empty(), scores.empty()) << what;
+        for (std::size_t i = 0; i < scores.size(); ++i) {
+            EXPECT_EQ(list[i].absent(), scores[i].absent()) << what << " " << i;
+            EXPECT_EQ(list[i].value(), scores[i].value()) << what << " " << i;
+        }
+        EXPECT_EQ(static_cast<std::size_t>(list.end() - list.begin()), scores.size()) << what;
+    };
+    const std::size_t within = ScoreList::kWithin;
+    const std::size_t sizes[] = {0, 1, within - 1, within, within + 1, 3 * within + 2};
+    for (const std::size_t size : sizes) {
+        SCOPED_TRACE(size);
+        const std::vector<Score> scores = scoresOf(size, 10);
+        ScoreList list = listOf(scores);
+        expectHolds(list, scores, "assigned");
+        ScoreList copy(list);
+        expectHolds(copy, scores, "copied");
+        expectHolds(list, scores, "copied from");
+        ScoreList moved(std::move(copy));
+        expectHolds(moved, scores, "moved");
+        expectHolds(copy, {}, "moved from"); // NOLINT(bugprone-use-after-move): a moved-from list is empty
+        for (const std::size_t other : sizes) {
+            SCOPED_TRACE(other);
+            const std::vector<Score> otherScores = scoresOf(other, 100);
+            ScoreList target = listOf(otherScores);
+            target = list;
+            expectHolds(target, scores, "copy-assigned");
+            ScoreList source = listOf(otherScores);
+            target = std::move(source);
+            expectHolds(target, otherScores, "move-assigned");
+            expectHolds(source, {}, "move-assigned from"); // NOLINT(bugprone-use-after-move)
+            const ScoreList& itself = target;
+            target = itself;
+            expectHolds(target, otherScores, "assigned to itself");
+        }
+        ScoreList grown = listOf(scores);
+        std::vector<Score> expected = scores;
+        for (std::size_t i = 0; i < within + 3; ++i) {
+            grown.push_back(Score::of(static_cast<double>(i) / 2));
+            expected.push_back(Score::of(static_cast<double>(i) / 2));
+        }
+        expectHolds(grown, expected, "grown");
+        const std::vector<Score> fromVector(scores.begin(), scores.end());
+        ScoreList fromIterators;
+        fromIterators.assign(fromVector.begin(), fromVector.end());
+        expectHolds(fromIterators, scores, "from iterators");
+    }
 }
 
 // ---- Reading score workbooks

@@ -20,18 +20,35 @@ void SortStudentsByTotal(scores::GradeDataSet& data, common::Progress& progress)
     }
     progress.advance();
     const std::vector<std::size_t> order = exchangeOrder(totals);
-    // The students are taken from their old places in sort order, which jumps about in memory: the
-    // student a few places ahead is fetched while this one moves.
+    // The students go to their places in sort order without a second array: each cycle of the
+    // permutation is followed once, every student moved once. (Students already in order, as after
+    // an earlier export, stay where they are.) The student a few steps further along the cycle is
+    // fetched while this one moves, for the cycles jump about in memory.
     constexpr std::size_t kAhead = 8;
-    std::vector<scores::Student> sorted;
-    sorted.reserve(students.size());
-    for (std::size_t position = 0; position < order.size(); ++position) {
-        if (position + kAhead < order.size()) {
-            __builtin_prefetch(&students[order[position + kAhead]]);
+    std::vector<bool> placed(order.size(), false);
+    for (std::size_t start = 0; start < order.size(); ++start) {
+        if (placed[start] || order[start] == start) {
+            continue;
         }
-        sorted.push_back(std::move(students[order[position]]));
+        scores::Student first = std::move(students[start]);
+        std::size_t ahead = start;
+        for (std::size_t step = 0; step < kAhead && order[ahead] != start; ++step) {
+            ahead = order[ahead];
+        }
+        std::size_t to = start;
+        while (order[to] != start) {
+            const std::size_t from = order[to];
+            if (order[ahead] != start) {
+                ahead = order[ahead];
+                __builtin_prefetch(&students[ahead]);
+            }
+            students[to] = std::move(students[from]);
+            placed[to] = true;
+            to = from;
+        }
+        students[to] = std::move(first);
+        placed[to] = true;
     }
-    students = std::move(sorted);
     progress.advance();
 }
 

@@ -20,14 +20,25 @@ namespace {
 
 constexpr int kColumnsPerSubject = 6;
 
-// The subject record of a class: the first row of SubjectArray with the class's school, grade and
-// class keys whose subject name equals `subject` exactly.
-const catalogue::SubjectRow* subjectRecord(const scores::GradeDataSet& data, const scores::ClassKeys& keys,
-                                           const std::string& subject) {
+// The rows of SubjectArray with the class's school, grade and class keys, in their order.
+std::vector<const catalogue::SubjectRow*> recordsOfClass(const scores::GradeDataSet& data,
+                                                         const scores::ClassKeys& keys) {
+    std::vector<const catalogue::SubjectRow*> records;
     for (const catalogue::SubjectRow& record : data.SubjectArray) {
-        if (record.schoolId == keys.schoolId && record.gradeId == keys.gradeId && record.classId == keys.classId &&
-            record.subject == subject) {
-            return &record;
+        if (record.schoolId == keys.schoolId && record.gradeId == keys.gradeId && record.classId == keys.classId) {
+            records.push_back(&record);
+        }
+    }
+    return records;
+}
+
+// The subject record of a class: the first of its rows (recordsOfClass) whose subject name equals
+// `subject` exactly.
+const catalogue::SubjectRow* subjectRecord(const std::vector<const catalogue::SubjectRow*>& records,
+                                           const std::string& subject) {
+    for (const catalogue::SubjectRow* record : records) {
+        if (record->subject == subject) {
+            return record;
         }
     }
     return nullptr;
@@ -60,24 +71,36 @@ TeacherEvaluation evaluateTeachers(const scores::GradeDataSet& data, const Parti
 
     std::vector<SubjectStatistics> pairs;
     std::vector<Fixed4> weighted;
+    // The scores of a class, subject by subject (all of subject 0's students, then subject 1's...),
+    // gathered in one walk over its students.
+    std::vector<double> scoresBySubject;
     std::vector<double> classScores;
     for (int k = 0; k < data.ClassCount(); ++k) {
         const scores::ClassSummary& summary = data.ClassSumArray[static_cast<std::size_t>(k)];
         const std::int64_t n = result.participants[static_cast<std::size_t>(k)];
+        const std::vector<int>& classMembers = members[static_cast<std::size_t>(summary.group)];
+        const std::vector<const catalogue::SubjectRow*> records = recordsOfClass(data, summary.keys);
+        const std::size_t size = classMembers.size();
+        scoresBySubject.resize(size * static_cast<std::size_t>(sc));
+        for (std::size_t m = 0; m < size; ++m) {
+            const scores::Student& student = data.StudentArray[static_cast<std::size_t>(classMembers[m])];
+            for (std::size_t j = 0; j < static_cast<std::size_t>(sc); ++j) {
+                scoresBySubject[j * size + m] = student.scores[j].value();
+            }
+        }
         for (int j = 0; j < sc; ++j) {
             // The group is the class's n best students in this subject, added up best first as the
             // exchange sort would order them. Students with equal scores add the same to every
             // figure, so their order among themselves does not matter; and where every score is a
             // multiple of 1/1024 (halves and quarters are) the sum is exact in any order, so only
             // the choice of the n best is needed, not their order.
-            classScores.clear();
+            const auto subjectScores =
+                scoresBySubject.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(j) * size);
+            classScores.assign(subjectScores, subjectScores + static_cast<std::ptrdiff_t>(size));
             bool exactSum = true;
-            for (int student : members[static_cast<std::size_t>(summary.group)]) {
-                const double value =
-                    data.StudentArray[static_cast<std::size_t>(student)].scores[static_cast<std::size_t>(j)].value();
+            for (const double value : classScores) {
                 exactSum = exactSum && std::fabs(value) < 1024 &&
                            value * 1024 == static_cast<double>(static_cast<std::int64_t>(value * 1024));
-                classScores.push_back(value);
             }
             const auto admitted =
                 static_cast<std::size_t>(std::clamp<std::int64_t>(n, 0, static_cast<std::int64_t>(classScores.size())));
@@ -88,8 +111,7 @@ TeacherEvaluation evaluateTeachers(const scores::GradeDataSet& data, const Parti
                 std::nth_element(classScores.begin(), chosen, classScores.end(), std::greater<>());
             }
 
-            const catalogue::SubjectRow* record =
-                subjectRecord(data, summary.keys, data.subjects[static_cast<std::size_t>(j)]);
+            const catalogue::SubjectRow* record = subjectRecord(records, data.subjects[static_cast<std::size_t>(j)]);
             GroupTally group{record != nullptr ? markLine(record->fullMarks, settings.passPercent) : 0.0,
                              record != nullptr ? markLine(record->fullMarks, settings.excellentPercent) : 0.0};
             for (std::size_t a = 0; a < admitted; ++a) {

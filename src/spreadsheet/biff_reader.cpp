@@ -7,6 +7,7 @@
 #include "common/messages.h"
 #include "compound_file.h"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -25,6 +26,26 @@ struct ReadError {
 // The cells of a record go into the store unless their column lies beyond the sheet.
 bool inSheet(std::uint16_t column) {
     return column < kReadColumns;
+}
+
+// Room in the store for the cells and rows the sheet's DIMENSIONS record (BIFF8: 0 rwMic (4),
+// 4 rwMac (4), 8 colMic, 10 colMac; BIFF5/7: rows in 2 bytes each) says it has, so that they are not
+// moved as they come. The record may claim more than there is: no more cells, nor rows, are
+// reserved than the sheet's bytes can hold, six bytes for each (a cell of MULRK, the smallest).
+void reserveCells(std::string_view data, bool biff8, std::size_t sheetBytes, detail::CellStore& store) {
+    if (data.size() < (biff8 ? 12u : 8u)) {
+        return;
+    }
+    const std::size_t rowFirst = biff8 ? u32At(data, 0) : u16At(data, 0);
+    const std::size_t rowEnd = biff8 ? u32At(data, 4) : u16At(data, 2);
+    const std::size_t columnFirst = u16At(data, biff8 ? 8 : 4);
+    const std::size_t columnEnd = std::min<std::size_t>(u16At(data, biff8 ? 10 : 6), kReadColumns);
+    if (rowEnd <= rowFirst || columnEnd <= columnFirst) {
+        return;
+    }
+    // The rows' index counts the rows from row 0 on.
+    store.reserve(std::min((rowEnd - rowFirst) * (columnEnd - columnFirst), sheetBytes / 6),
+                  std::min(rowEnd, sheetBytes / 6));
 }
 
 // Reads the first worksheet of a BIFF5/7/8 workbook stream.
@@ -103,8 +124,12 @@ void readStream(std::string_view stream, detail::CellStore& store) {
     }
     store.setSharedTexts(std::move(shared));
 
-    CodePageDecoder decoder(codePage);
-    encoding.codePage = &decoder;
+    // Only BIFF5/7 text is in the code page: a BIFF8 workbook needs no converter (whose opening
+    // loads conversion modules and leaves memory of its own behind).
+    std::optional<CodePageDecoder> decoder;
+    if (!biff8) {
+        encoding.codePage = &decoder.emplace(codePage);
+    }
 
     // The zero-padding format of each XF, if it has one: a number in the first column shown through
     // it is read as the text shown (010201001), as exam numbers are meant.
@@ -171,6 +196,9 @@ void readStream(std::string_view stream, detail::CellStore& store) {
             continue;
         }
         switch (r.id) {
+        case record::kDimensions:
+            reserveCells(r.data, biff8, stream.size() - sheet.position, store);
+            break;
         case record::kNumber:
         case record::kRk: {
             NumberCell number = r.id == record::kNumber ? decodeNumber(r.data) : decodeRk(r.data);
@@ -182,10 +210,16 @@ void readStream(std::string_view stream, detail::CellStore& store) {
         }
         case record::kMulRk: {
             MulRk cells = decodeMulRk(r.data);
-            for (std::size_t i = 0; i < cells.count; ++i) {
-                std::size_t column = cells.firstColumn + i;
-                if (column < static_cast<std::size_t>(kReadColumns)) {
-                    addNumber(cells.row, static_cast<std::uint16_t>(column), u16At(cells.cells, 6 * i), cells.value(i));
+            // The columns rise along the record: the cells end at the sheet's last column, and only a
+            // cell of the first column can be an exam number shown with zeros.
+            const std::size_t count =
+                std::min(cells.count, static_cast<std::size_t>(std::max(kReadColumns - cells.firstColumn, 0)));
+            for (std::size_t i = 0; i < count; ++i) {
+                const auto column = static_cast<std::uint16_t>(cells.firstColumn + i);
+                if (column == 0) {
+                    addNumber(cells.row, column, u16At(cells.cells, 6 * i), cells.value(i));
+                } else {
+                    store.add(cells.row, column, ReadKind::Number, cells.value(i));
                 }
             }
             stringPending = false;

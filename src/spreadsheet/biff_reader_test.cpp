@@ -436,6 +436,57 @@ TEST(Records, CellsBeyondTheLastColumnOfASheetAreIgnored) {
     EXPECT_EQ(sheet.lastRow(), 5);
 }
 
+// The reader makes room for the cells a DIMENSIONS record announces; whatever it announces, true,
+// too little, far too much, nothing or nonsense, the cells read are the same.
+TEST(Records, CellsAreTheSameWhateverTheDimensionsRecordClaims) {
+    struct Case {
+        const char* name;
+        unsigned version;
+        std::string dimensions; // the record, or nothing
+    };
+    auto biff8 = [](std::uint32_t firstRow, std::uint32_t endRow, unsigned firstColumn, unsigned endColumn) {
+        return record(0x0200, le32(firstRow) + le32(endRow) + le16(firstColumn) + le16(endColumn) + le16(0));
+    };
+    auto biff5 = [](unsigned firstRow, unsigned endRow, unsigned firstColumn, unsigned endColumn) {
+        return record(0x0200, le16(firstRow) + le16(endRow) + le16(firstColumn) + le16(endColumn) + le16(0));
+    };
+    const Case cases[] = {
+        {"True", kBiff8, biff8(0, 3, 0, 4)},
+        {"TooFew", kBiff8, biff8(0, 1, 0, 1)},
+        {"FarTooMany", kBiff8, biff8(0, 0xFFFFFFFF, 0, 0xFFFF)},
+        {"EndBeforeStart", kBiff8, biff8(5, 2, 3, 1)},
+        {"Empty", kBiff8, biff8(0, 0, 0, 0)},
+        {"CutShort", kBiff8, record(0x0200, le32(0) + le32(3))},
+        {"None", kBiff8, ""},
+        {"Biff5True", kBiff5, biff5(0, 3, 0, 4)},
+        {"Biff5FarTooMany", kBiff5, biff5(0, 0xFFFF, 0, 0xFFFF)},
+        {"Biff5CutShort", kBiff5, record(0x0200, le16(0) + le16(3))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Row 0: a MULRK over columns 0 to 3; row 1: a number; row 2: a number and a BIFF5/8 label.
+        const std::string label = c.version == kBiff8 ? record(0x0204, cellHeader(2, 3) + le16(1) + bytes({0}) + "t")
+                                                      : record(0x0204, cellHeader(2, 3) + le16(1) + "t");
+        const std::string cells =
+            c.dimensions +
+            record(0x00BD, le16(0) + le16(0) + le16(15) + le32((1u << 2) | 2) + le16(15) + le32((2u << 2) | 2) +
+                               le16(15) + le32((3u << 2) | 2) + le16(15) + le32((4u << 2) | 2) + le16(3)) +
+            number(1, 2, 5.5) + number(2, 0, 6) + label;
+        Worksheet sheet = Worksheet::openBytes(workbook(c.version, "", cells), "t.xls");
+        EXPECT_EQ(sheet.lastRow(), 3);
+        EXPECT_EQ(sheet.lastColumn(), 4);
+        const std::vector<std::vector<std::string>> expected{
+            {"1", "2", "3", "4"}, {"", "", "5.5", ""}, {"6", "", "", "t"}};
+        for (int row = 1; row <= 3; ++row) {
+            for (int column = 1; column <= 4; ++column) {
+                EXPECT_EQ(sheet.text(row, column),
+                          expected[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1)])
+                    << row << "," << column;
+            }
+        }
+    }
+}
+
 TEST(Records, CellsOutOfOrderAreFound) {
     std::string cells;
     for (int row = 40; row >= 0; row -= 2) {

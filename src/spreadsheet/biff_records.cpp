@@ -11,16 +11,6 @@
 
 namespace spreadsheet::biff {
 
-double rkValue(std::uint32_t rk) {
-    double value = 0;
-    if (rk & 2) {
-        value = static_cast<double>(static_cast<std::int32_t>(rk) >> 2);
-    } else {
-        value = std::bit_cast<double>(static_cast<std::uint64_t>(rk & 0xFFFFFFFCu) << 32);
-    }
-    return (rk & 1) ? value / 100 : value;
-}
-
 namespace {
 
 bool sameBits(double a, double b) {
@@ -148,7 +138,7 @@ std::size_t ContinuedData::left() const {
     return total;
 }
 
-std::uint8_t ContinuedData::u8() {
+std::uint8_t ContinuedData::u8FromNextSegment() {
     skipExhausted();
     if (m_segment >= m_segments.size()) {
         throw DamagedStream(messages::kWorkbookStringTableBroken);
@@ -169,6 +159,20 @@ void ContinuedData::skip(std::size_t count) {
 }
 
 void ContinuedData::characters(std::size_t count, bool wide, std::string& out) {
+    // Nearly always the characters lie in the record where they begin.
+    if (m_segment < m_segments.size()) [[likely]] {
+        const std::string_view segment = m_segments[m_segment];
+        const std::size_t bytes = count * (wide ? 2 : 1);
+        if (m_offset < segment.size() && segment.size() - m_offset >= bytes) {
+            appendStoredCharacters(out, segment.substr(m_offset, bytes), count, wide);
+            m_offset += bytes;
+            return;
+        }
+    }
+    charactersAcrossSegments(count, wide, out);
+}
+
+void ContinuedData::charactersAcrossSegments(std::size_t count, bool wide, std::string& out) {
     m_units.clear();
     while (count > 0) {
         if (m_segment >= m_segments.size()) {
@@ -292,6 +296,76 @@ void appendUtf16AsUtf8(std::string& out, const char16_t* units, std::size_t coun
     }
 }
 
+namespace {
+
+// Writes the UTF-8 of stored characters (see appendStoredCharacters) from `to` on: at most three
+// bytes per 16-bit unit, two per byte. Returns the end of what it wrote.
+char* storedCharactersAsUtf8(char* to, const unsigned char* from, std::size_t count, bool wide) {
+    if (!wide) {
+        for (std::size_t i = 0; i < count; ++i) {
+            const unsigned char c = from[i];
+            if (c < 0x80) {
+                *to++ = static_cast<char>(c);
+            } else {
+                *to++ = static_cast<char>(0xC0 | (c >> 6));
+                *to++ = static_cast<char>(0x80 | (c & 0x3F));
+            }
+        }
+        return to;
+    }
+    auto unitAt = [from](std::size_t i) { return static_cast<char32_t>(from[2 * i] | (from[2 * i + 1] << 8)); };
+    for (std::size_t i = 0; i < count; ++i) {
+        char32_t cp = unitAt(i);
+        if (cp < 0x80) {
+            *to++ = static_cast<char>(cp);
+            continue;
+        }
+        if (cp >= 0xD800 && cp <= 0xDFFF) {
+            const char32_t next = i + 1 < count ? unitAt(i + 1) : 0;
+            if (cp <= 0xDBFF && next >= 0xDC00 && next <= 0xDFFF) {
+                cp = 0x10000 + ((cp - 0xD800) << 10) + (next - 0xDC00);
+                ++i;
+            } else {
+                cp = 0xFFFD; // a lone surrogate
+            }
+        }
+        if (cp < 0x800) {
+            *to++ = static_cast<char>(0xC0 | (cp >> 6));
+            *to++ = static_cast<char>(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+            *to++ = static_cast<char>(0xE0 | (cp >> 12));
+            *to++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            *to++ = static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+            *to++ = static_cast<char>(0xF0 | (cp >> 18));
+            *to++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+            *to++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            *to++ = static_cast<char>(0x80 | (cp & 0x3F));
+        }
+    }
+    return to;
+}
+
+} // namespace
+
+void appendStoredCharacters(std::string& out, std::string_view bytes, std::size_t count, bool wide) {
+    const auto* from = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t most = count * (wide ? 3 : 2);
+    // Short texts, most of a workbook's, are made on the stack and appended at their exact length,
+    // so that a short string stays within its own small buffer.
+    constexpr std::size_t kOnStack = 256;
+    if (most <= kOnStack) {
+        char buffer[kOnStack];
+        const char* end = storedCharactersAsUtf8(buffer, from, count, wide);
+        out.append(buffer, static_cast<std::size_t>(end - buffer));
+        return;
+    }
+    const std::size_t start = out.size();
+    out.resize(start + most);
+    const char* end = storedCharactersAsUtf8(out.data() + start, from, count, wide);
+    out.resize(static_cast<std::size_t>(end - out.data()));
+}
+
 bool fitsInBytes(std::u16string_view text) {
     for (char16_t unit : text) {
         if (unit > 0xFF) {
@@ -315,8 +389,7 @@ std::size_t decodeString(std::string_view data, std::size_t at, std::size_t coun
         throw DamagedStream(messages::kWorkbookRecordTooShort);
     }
     if (encoding.unicode) {
-        ContinuedData characters({data.substr(start, bytes)});
-        characters.characters(count, wide, out);
+        appendStoredCharacters(out, data.substr(start, bytes), count, wide);
     } else {
         encoding.codePage->decode(data.substr(start, bytes), out);
     }
@@ -594,11 +667,9 @@ void decodeSst(std::vector<std::string_view> segments, std::vector<std::string>&
         std::uint8_t flags = data.u8();
         std::size_t runs = (flags & 0x08) ? data.u16() : 0;
         std::size_t phonetic = (flags & 0x04) ? data.u32() : 0;
-        std::string text;
-        data.characters(count, flags & 0x01, text);
+        data.characters(count, flags & 0x01, strings.emplace_back());
         data.skip(runs * 4);
         data.skip(phonetic);
-        strings.push_back(std::move(text));
     }
 }
 

@@ -141,7 +141,15 @@ inline double f64At(std::string_view data, std::size_t at) {
                                  (static_cast<std::uint64_t>(u32At(data, at + 4)) << 32));
 }
 // The value of an RK number: a 30-bit integer or the upper 30 bits of a double, optionally / 100.
-double rkValue(std::uint32_t rk);
+inline double rkValue(std::uint32_t rk) {
+    double value = 0;
+    if (rk & 2) {
+        value = static_cast<double>(static_cast<std::int32_t>(rk) >> 2);
+    } else {
+        value = std::bit_cast<double>(static_cast<std::uint64_t>(rk & 0xFFFFFFFCu) << 32);
+    }
+    return (rk & 1) ? value / 100 : value;
+}
 // The RK encoding of a value when one represents it exactly.
 bool toRk(double value, std::uint32_t& rk);
 
@@ -277,7 +285,12 @@ public:
         skipExhausted();
         return m_segment >= m_segments.size();
     }
-    std::uint8_t u8();
+    std::uint8_t u8() {
+        if (m_segment < m_segments.size() && m_offset < m_segments[m_segment].size()) [[likely]] {
+            return static_cast<std::uint8_t>(m_segments[m_segment][m_offset++]);
+        }
+        return u8FromNextSegment();
+    }
     std::uint16_t u16() {
         std::uint16_t low = u8();
         return static_cast<std::uint16_t>(low | (u8() << 8));
@@ -291,6 +304,8 @@ public:
     void characters(std::size_t count, bool wide, std::string& out);
 
 private:
+    std::uint8_t u8FromNextSegment();
+    void charactersAcrossSegments(std::size_t count, bool wide, std::string& out);
     void skipExhausted() {
         while (m_segment < m_segments.size() && m_offset >= m_segments[m_segment].size()) {
             ++m_segment;
@@ -311,6 +326,10 @@ std::u16string utf8ToUtf16(std::string_view text);
 std::size_t utf16Length(std::string_view text);
 void appendUtf8(std::string& out, char32_t codePoint);
 void appendUtf16AsUtf8(std::string& out, const char16_t* units, std::size_t count);
+// The characters of a BIFF8 string as stored, `count` 16-bit little-endian units when `wide`, else
+// `count` bytes each standing for U+0000 to U+00FF, appended to `out` as UTF-8 (a lone surrogate
+// as U+FFFD). `bytes` holds at least the characters' bytes.
+void appendStoredCharacters(std::string& out, std::string_view bytes, std::size_t count, bool wide);
 // True when every unit fits in one byte, so the string can be stored "compressed" (8-bit).
 bool fitsInBytes(std::u16string_view text);
 

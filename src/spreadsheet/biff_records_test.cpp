@@ -419,6 +419,78 @@ TEST(Decoders, SharedStringsAcrossContinueRecordsAsTheBuilderSplitsThem) {
     }
 }
 
+// The characters of every kind, each string decoded from one record and split between the SST
+// record and a CONTINUE record before each of its characters: the UTF-8 is the same either way.
+TEST(Decoders, SharedStringCharactersWhereverTheRecordsSplitThem) {
+    struct Case {
+        const char* name;
+        std::u16string units; // as stored
+        bool wide;
+        std::string utf8;
+    };
+    const Case cases[] = {
+        {"Ascii", u"2026010203", false, "2026010203"},
+        {"Latin1", u"caf\u00E9 \u00A0\u00FF", false, "caf\xC3\xA9 \xC2\xA0\xC3\xBF"},
+        {"Chinese", u"王子涵", true, "王子涵"},
+        {"AsciiInSixteenBits", u"abc", true, "abc"},
+        {"TwoAndThreeBytes", u"\u00E9\u07FF\u0800\uFFFF", true, "\xC3\xA9\xDF\xBF\xE0\xA0\x80\xEF\xBF\xBF"},
+        {"SurrogatePair", u"x\U0001F600y", true, "x\xF0\x9F\x98\x80y"},
+        {"LoneHighSurrogateAtTheEnd", std::u16string(u"a") + char16_t(0xD83D), true, "a\xEF\xBF\xBD"},
+        {"LoneLowSurrogate", std::u16string(u"a") + char16_t(0xDE00) + u"b", true,
+         "a\xEF\xBF\xBD"
+         "b"},
+        {"HighSurrogatesInARow", std::u16string{char16_t(0xD83D), char16_t(0xD83D), char16_t(0xDE00)}, true,
+         "\xEF\xBF\xBD\xF0\x9F\x98\x80"},
+        {"LongAscii", std::u16string(300, u'q'), false, std::string(300, 'q')},
+        {"LongLatin1", std::u16string(200, u'\u00E9'), false,
+         [] {
+             std::string text;
+             for (int i = 0; i < 200; ++i) {
+                 text += "\xC3\xA9";
+             }
+             return text;
+         }()},
+        {"LongChinese", std::u16string(120, u'长'), true,
+         [] {
+             std::string text;
+             for (int i = 0; i < 120; ++i) {
+                 text += "长";
+             }
+             return text;
+         }()},
+        {"Empty", u"", false, ""},
+    };
+    auto stored = [](std::u16string_view units, bool wide) {
+        std::string out;
+        for (char16_t unit : units) {
+            out += wide ? le16(unit) : bytes({static_cast<unsigned>(unit)});
+        }
+        return out;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string header =
+            le32(1) + le32(1) + le16(static_cast<unsigned>(c.units.size())) + bytes({c.wide ? 1u : 0u});
+        std::vector<std::string> whole{"kept"};
+        decodeSst({header + stored(c.units, c.wide)}, whole);
+        ASSERT_EQ(whole.size(), 2u);
+        EXPECT_EQ(whole[1], c.utf8);
+        std::string label;
+        decodeString(le16(static_cast<unsigned>(c.units.size())) + bytes({c.wide ? 1u : 0u}) + stored(c.units, c.wide),
+                     0, 2, TextEncoding{}, label);
+        EXPECT_EQ(label, c.utf8);
+        for (std::size_t split = 0; split < c.units.size(); ++split) {
+            // A surrogate pair split between records still makes one character.
+            std::vector<std::string> parts;
+            decodeSst({header + stored(std::u16string_view(c.units).substr(0, split), c.wide),
+                       bytes({c.wide ? 1u : 0u}) + stored(std::u16string_view(c.units).substr(split), c.wide)},
+                      parts);
+            ASSERT_EQ(parts.size(), 1u);
+            EXPECT_EQ(parts[0], c.utf8) << "split before character " << split;
+        }
+    }
+}
+
 TEST(Decoders, TextsOfBothVersions) {
     std::string text;
     // BIFF8: 8-bit and 16-bit characters.

@@ -62,15 +62,6 @@ const char* errorText(unsigned code) {
 
 } // namespace
 
-void CellStore::add(std::uint32_t row, std::uint16_t column, ReadKind kind, double value) {
-    Cell cell;
-    cell.row = row;
-    cell.column = column;
-    cell.kind = static_cast<std::uint8_t>(kind);
-    cell.number = value;
-    m_cells.push_back(cell);
-}
-
 void CellStore::addText(std::uint32_t row, std::uint16_t column, std::string text) {
     if (text.empty()) {
         return; // an empty text is an empty cell
@@ -81,7 +72,7 @@ void CellStore::addText(std::uint32_t row, std::uint16_t column, std::string tex
     cell.kind = static_cast<std::uint8_t>(ReadKind::Text);
     cell.text = static_cast<std::uint32_t>(m_texts.size());
     m_texts.push_back(std::move(text));
-    m_cells.push_back(cell);
+    push(cell);
 }
 
 void CellStore::setSharedTexts(std::vector<std::string> texts) {
@@ -101,38 +92,61 @@ void CellStore::addSharedText(std::uint32_t row, std::uint16_t column, std::uint
     cell.column = column;
     cell.kind = static_cast<std::uint8_t>(ReadKind::Text);
     cell.text = index;
-    m_cells.push_back(cell);
+    push(cell);
+}
+
+void CellStore::startRow(std::uint32_t row) {
+    // In order, a row's last cell is in its last column.
+    if (!m_cells.empty()) {
+        m_lastColumn = std::max(m_lastColumn, static_cast<int>(m_cells.back().column) + 1);
+    }
+    m_rowStarts.resize(std::size_t{row} + 1, static_cast<std::uint32_t>(m_cells.size()));
+    m_rowsIndexed = row + 1;
 }
 
 void CellStore::finish() {
-    auto byPosition = [](const Cell& a, const Cell& b) {
-        return a.row < b.row || (a.row == b.row && a.column < b.column);
-    };
-    if (!std::is_sorted(m_cells.begin(), m_cells.end(), byPosition)) {
+    if (m_ordered) {
+        // Cells added in order of position (as the formats write them) are sorted and distinct, and
+        // their rows were indexed as they came.
+        if (!m_cells.empty()) {
+            m_lastColumn = std::max(m_lastColumn, static_cast<int>(m_cells.back().column) + 1);
+        }
+        m_lastRow = static_cast<int>(m_rowStarts.size());
+        m_rowStarts.push_back(static_cast<std::uint32_t>(m_cells.size()));
+    } else {
+        auto byPosition = [](const Cell& a, const Cell& b) {
+            return a.row < b.row || (a.row == b.row && a.column < b.column);
+        };
         std::stable_sort(m_cells.begin(), m_cells.end(), byPosition);
-    }
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < m_cells.size(); ++i) {
-        if (kept > 0 && m_cells[kept - 1].row == m_cells[i].row && m_cells[kept - 1].column == m_cells[i].column) {
-            m_cells[kept - 1] = m_cells[i];
-        } else {
-            m_cells[kept++] = m_cells[i];
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < m_cells.size(); ++i) {
+            if (kept > 0 && m_cells[kept - 1].row == m_cells[i].row && m_cells[kept - 1].column == m_cells[i].column) {
+                m_cells[kept - 1] = m_cells[i];
+            } else {
+                m_cells[kept++] = m_cells[i];
+            }
+        }
+        m_cells.resize(kept);
+        m_ordered = true;
+        m_lastRow = m_cells.empty() ? 0 : static_cast<int>(m_cells.back().row) + 1;
+        m_lastColumn = 0;
+        m_rowStarts.assign(static_cast<std::size_t>(m_lastRow) + 1, 0);
+        // Each row starts where the cells of the rows before it end.
+        std::uint32_t nextRow = 0;
+        for (std::size_t index = 0; index < m_cells.size(); ++index) {
+            const Cell& cell = m_cells[index];
+            m_lastColumn = std::max(m_lastColumn, static_cast<int>(cell.column) + 1);
+            while (nextRow <= cell.row) {
+                m_rowStarts[nextRow++] = static_cast<std::uint32_t>(index);
+            }
+        }
+        while (nextRow <= static_cast<std::uint32_t>(m_lastRow)) {
+            m_rowStarts[nextRow++] = static_cast<std::uint32_t>(m_cells.size());
         }
     }
-    m_cells.resize(kept);
-    m_cells.shrink_to_fit();
-    m_lastRow = m_cells.empty() ? 0 : static_cast<int>(m_cells.back().row) + 1;
-    m_lastColumn = 0;
-    for (const Cell& cell : m_cells) {
-        m_lastColumn = std::max(m_lastColumn, static_cast<int>(cell.column) + 1);
-    }
-    m_rowStarts.assign(static_cast<std::size_t>(m_lastRow) + 1, 0);
-    std::size_t index = 0;
-    for (std::size_t row = 0; row <= static_cast<std::size_t>(m_lastRow); ++row) {
-        while (index < m_cells.size() && m_cells[index].row < row) {
-            ++index;
-        }
-        m_rowStarts[row] = static_cast<std::uint32_t>(index);
+    // Memory reserved well beyond the cells is given back; a small excess is not worth the copy.
+    if (m_cells.capacity() - m_cells.size() > m_cells.size() / 8) {
+        m_cells.shrink_to_fit();
     }
 }
 
@@ -153,32 +167,99 @@ const CellStore::Cell* CellStore::find(int row, int column) const {
     return it != last && it->column == wanted ? &*it : nullptr;
 }
 
-ReadCell CellStore::cell(int row, int column) const {
+ReadCell CellStore::readCell(const Cell& cell) const {
     ReadCell result;
-    const Cell* cell = find(row, column);
-    if (cell == nullptr) {
-        return result;
-    }
-    result.kind = static_cast<ReadKind>(cell->kind);
+    result.kind = static_cast<ReadKind>(cell.kind);
     switch (result.kind) {
     case ReadKind::Text:
-        result.text = m_texts[cell->text];
+        result.text = m_texts[cell.text];
         break;
     case ReadKind::Number:
-        result.number = cell->number;
+        result.number = cell.number;
         break;
     case ReadKind::Boolean:
-        result.number = cell->number;
-        result.text = cell->number != 0 ? "TRUE" : "FALSE";
+        result.number = cell.number;
+        result.text = cell.number != 0 ? "TRUE" : "FALSE";
         break;
     case ReadKind::Error:
-        result.number = cell->number;
-        result.text = errorText(static_cast<unsigned>(cell->number));
+        result.number = cell.number;
+        result.text = errorText(static_cast<unsigned>(cell.number));
         break;
     case ReadKind::Empty:
         break;
     }
     return result;
+}
+
+ReadCell CellStore::cell(int row, int column) const {
+    const Cell* cell = find(row, column);
+    return cell == nullptr ? ReadCell{} : readCell(*cell);
+}
+
+std::pair<std::size_t, std::size_t> CellStore::cellsFrom(int row, long long column) const {
+    std::size_t index = m_rowStarts[static_cast<std::size_t>(row - 1)];
+    const std::size_t end = m_rowStarts[static_cast<std::size_t>(row)];
+    if (column >= 0 && index + static_cast<std::size_t>(column) < end &&
+        m_cells[index + static_cast<std::size_t>(column)].column == column) {
+        return {index + static_cast<std::size_t>(column), end}; // a row filled from column 1 on
+    }
+    if (column > 0) {
+        index = static_cast<std::size_t>(
+            std::lower_bound(m_cells.begin() + static_cast<std::ptrdiff_t>(index),
+                             m_cells.begin() + static_cast<std::ptrdiff_t>(end), column,
+                             [](const Cell& cell, long long wanted) { return cell.column < wanted; }) -
+            m_cells.begin());
+    }
+    return {index, end};
+}
+
+void CellStore::readRow(int row, int firstColumn, std::span<ReadCell> cells) const {
+    std::fill(cells.begin(), cells.end(), ReadCell{});
+    if (row < 1 || row > m_lastRow || cells.empty()) {
+        return;
+    }
+    // The row's cells are in column order: one walk along them fills the wanted columns.
+    const long long first = static_cast<long long>(firstColumn) - 1; // 0-based
+    const long long last = first + static_cast<long long>(cells.size()) - 1;
+    for (auto [index, end] = cellsFrom(row, first); index < end; ++index) {
+        const Cell& cell = m_cells[index];
+        if (cell.column > last) {
+            break;
+        }
+        if (cell.column >= first) {
+            ReadCell& read = cells[static_cast<std::size_t>(cell.column - first)];
+            if (cell.kind == static_cast<std::uint8_t>(ReadKind::Number)) {
+                read.kind = ReadKind::Number;
+                read.number = cell.number;
+            } else if (cell.kind == static_cast<std::uint8_t>(ReadKind::Text)) {
+                read.kind = ReadKind::Text;
+                read.text = m_texts[cell.text];
+            } else {
+                read = readCell(cell);
+            }
+        }
+    }
+}
+
+bool CellStore::readNumbers(int row, int firstColumn, std::span<double> numbers) const {
+    if (row < 1 || row > m_lastRow || firstColumn < 1) {
+        return numbers.empty();
+    }
+    const long long first = static_cast<long long>(firstColumn) - 1; // 0-based
+    const auto [index, end] = cellsFrom(row, first);
+    // Every wanted column holds a cell, so they are the next cells of the row, one after the other.
+    if (end - index < numbers.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        const Cell& cell = m_cells[index + i];
+        if (cell.column != first + static_cast<long long>(i) ||
+            cell.kind != static_cast<std::uint8_t>(ReadKind::Number)) {
+            return false;
+        }
+        numbers[i] = cell.number;
+    }
+    return true;
 }
 
 } // namespace spreadsheet::detail

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 #include <optional>
 #include <stdexcept>
@@ -64,6 +65,121 @@ TEST(CellStore, SharedTexts) {
     EXPECT_EQ(store.cell(2, 1).text, "语文");
     EXPECT_EQ(store.cell(2, 2).text, "own");
     EXPECT_EQ(store.lastColumn(), 2);
+}
+
+// Every way of adding the same cells, in order, out of order, with reservations and with cells
+// replaced, gives the same lookups; and readRow and readNumbers give, for any row, first column and
+// length, what cell gives for each of those columns.
+TEST(CellStore, ReadRowGivesWhatCellGivesHoweverTheCellsCame) {
+    struct Added {
+        std::uint32_t row;
+        std::uint16_t column;
+        ReadKind kind;
+        double value;
+        const char* text;
+    };
+    // Rows 0 (full from column 0), 1 (empty), 2 (gaps), 4 (one cell far right), 5 (every kind).
+    const std::vector<Added> cells{
+        {0, 0, ReadKind::Text, 0, "考号"}, {0, 1, ReadKind::Text, 0, "姓名"}, {0, 2, ReadKind::Number, 85.5, ""},
+        {0, 3, ReadKind::Number, 90, ""},  {2, 1, ReadKind::Number, 7, ""},   {2, 4, ReadKind::Text, 0, "x"},
+        {2, 6, ReadKind::Number, -1, ""},  {4, 9, ReadKind::Number, 3, ""},   {5, 0, ReadKind::Boolean, 1, ""},
+        {5, 1, ReadKind::Error, 0x2A, ""}, {5, 2, ReadKind::Text, 0, "y"},    {5, 3, ReadKind::Number, 0, ""},
+    };
+    auto addTo = [](CellStore& store, const Added& cell) {
+        if (cell.kind == ReadKind::Text) {
+            store.addText(cell.row, cell.column, cell.text);
+        } else {
+            store.add(cell.row, cell.column, cell.kind, cell.value);
+        }
+    };
+    struct Way {
+        const char* name;
+        std::function<void(CellStore&)> add;
+    };
+    const Way ways[] = {
+        {"InOrder",
+         [&](CellStore& store) {
+             for (const Added& cell : cells) {
+                 addTo(store, cell);
+             }
+         }},
+        {"Reversed",
+         [&](CellStore& store) {
+             for (auto cell = cells.rbegin(); cell != cells.rend(); ++cell) {
+                 addTo(store, *cell);
+             }
+         }},
+        {"ReservedFewer",
+         [&](CellStore& store) {
+             store.reserve(3, 1);
+             for (const Added& cell : cells) {
+                 addTo(store, cell);
+             }
+         }},
+        {"ReservedMany",
+         [&](CellStore& store) {
+             store.reserve(1000, 1000);
+             for (const Added& cell : cells) {
+                 addTo(store, cell);
+             }
+         }},
+        {"ReplacedInOrder",
+         [&](CellStore& store) {
+             for (const Added& cell : cells) {
+                 store.add(cell.row, cell.column, ReadKind::Number, 12345);
+                 addTo(store, cell);
+             }
+         }},
+        {"ReplacedLater",
+         [&](CellStore& store) {
+             for (const Added& cell : cells) {
+                 store.addText(cell.row, cell.column, "old");
+             }
+             for (const Added& cell : cells) {
+                 addTo(store, cell);
+             }
+         }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        CellStore store;
+        way.add(store);
+        store.finish();
+        ASSERT_EQ(store.lastRow(), 6);
+        ASSERT_EQ(store.lastColumn(), 10);
+        for (const Added& cell : cells) {
+            const ReadCell read = store.cell(static_cast<int>(cell.row) + 1, cell.column + 1);
+            EXPECT_EQ(read.kind, cell.kind) << cell.row << "," << cell.column;
+            if (cell.kind == ReadKind::Text) {
+                EXPECT_EQ(read.text, cell.text);
+            } else {
+                EXPECT_EQ(read.number, cell.value);
+            }
+        }
+        for (int row = -1; row <= store.lastRow() + 1; ++row) {
+            for (int first = -1; first <= store.lastColumn() + 1; ++first) {
+                for (std::size_t length = 0; length <= 12; ++length) {
+                    std::vector<ReadCell> got(length, ReadCell{ReadKind::Text, 99, "stale"});
+                    store.readRow(row, first, got);
+                    bool allNumbers = true;
+                    for (std::size_t i = 0; i < length; ++i) {
+                        const ReadCell want = store.cell(row, first + static_cast<int>(i));
+                        ASSERT_EQ(got[i].kind, want.kind) << row << "," << first << "+" << i;
+                        ASSERT_EQ(got[i].number, want.number) << row << "," << first << "+" << i;
+                        ASSERT_EQ(got[i].text, want.text) << row << "," << first << "+" << i;
+                        allNumbers = allNumbers && want.kind == ReadKind::Number;
+                    }
+                    // readNumbers answers for rows of numbers only, with the numbers cell gives.
+                    std::vector<double> numbers(length, -99);
+                    ASSERT_EQ(store.readNumbers(row, first, numbers), allNumbers)
+                        << row << "," << first << "+" << length;
+                    for (std::size_t i = 0; allNumbers && i < length; ++i) {
+                        ASSERT_EQ(numbers[i], got[i].number) << row << "," << first << "+" << i;
+                    }
+                }
+            }
+        }
+    }
 }
 
 TEST(ZeroPaddedText, ShowsWholeNumbersWithTheFormatsLeadingZeros) {

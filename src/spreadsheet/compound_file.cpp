@@ -106,21 +106,48 @@ public:
         return streams;
     }
 
-    // The stream's bytes; Damaged when its chain is shorter than its size or leaves the file.
-    std::string read(const Entry& entry) const {
-        std::string stream;
-        stream.reserve(entry.size);
+    // The stream's bytes, through `result`; Damaged when its chain is shorter than its size or leaves
+    // the file. A regular stream whose sectors follow each other in the file is viewed, not copied.
+    void read(const Entry& entry, WorkbookStream& result) const {
+        std::vector<char>& gathered = result.gathered;
+        gathered.clear();
         if (entry.size < kMiniStreamCutoff) {
             std::string mini = miniStream();
+            gathered.reserve(entry.size);
             for (std::uint32_t sector :
                  chain(entry.start, miniFat(), mini.size() / kMiniSectorSize, entry.size, kMiniSectorSize)) {
-                std::size_t count = std::min<std::size_t>(kMiniSectorSize, entry.size - stream.size());
-                stream.append(mini, sector * kMiniSectorSize, count);
+                std::size_t count = std::min<std::size_t>(kMiniSectorSize, entry.size - gathered.size());
+                const char* from = mini.data() + sector * kMiniSectorSize;
+                gathered.insert(gathered.end(), from, from + count);
             }
-        } else {
-            appendChain(stream, chain(entry.start, m_fat, m_sectorCount, entry.size, m_sectorSize), entry.size);
+            result.stream = std::string_view(gathered.data(), gathered.size());
+            return;
         }
-        return stream;
+        const std::vector<std::uint32_t> sectors = chain(entry.start, m_fat, m_sectorCount, entry.size, m_sectorSize);
+        bool consecutive = true;
+        for (std::size_t i = 1; i < sectors.size() && consecutive; ++i) {
+            consecutive = sectors[i] == sectors[i - 1] + 1;
+        }
+        if (consecutive && !sectors.empty()) {
+            const std::size_t start = sectorStart(sectors.front());
+            if (start + entry.size > m_file.size()) {
+                throw Damaged();
+            }
+            result.stream = m_file.substr(start, entry.size);
+            return;
+        }
+        gathered.reserve(entry.size);
+        std::size_t left = entry.size;
+        for (std::uint32_t sector : sectors) {
+            std::size_t count = std::min(m_sectorSize, left);
+            if (sectorStart(sector) + count > m_file.size()) {
+                throw Damaged();
+            }
+            const char* from = m_file.data() + sectorStart(sector);
+            gathered.insert(gathered.end(), from, from + count);
+            left -= count;
+        }
+        result.stream = std::string_view(gathered.data(), gathered.size());
     }
 
 private:
@@ -338,10 +365,11 @@ WorkbookStream readWorkbookStream(std::string_view file) {
             result.content = Content::Oversized;
             return result;
         }
-        result.stream = compound.read(*workbook);
+        compound.read(*workbook, result);
         result.content = Content::Workbook;
     } catch (const Damaged&) {
-        result.stream.clear();
+        result.stream = {};
+        result.gathered.clear();
         result.content = Content::Broken;
     }
     return result;

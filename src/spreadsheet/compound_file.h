@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The OLE2 compound file (version 3 or 4) around a workbook stream, read and written by this code.
 namespace spreadsheet::ole {
@@ -17,9 +18,12 @@ enum class Content {
     Oversized,  // the directory gives the workbook stream a size beyond the end of the file
 };
 
+// The workbook stream's bytes: a view of the file itself when its sectors follow each other there
+// (as in the files this program and Excel write), or else a copy gathered from its sectors.
 struct WorkbookStream {
     Content content = Content::Broken;
-    std::string stream;
+    std::string_view stream;    // valid while the file's bytes and this value live
+    std::vector<char> gathered; // the copy `stream` views, when there is one
 };
 
 // The workbook stream ("Workbook", or "Book" for BIFF5) of the compound file in `file`. Never

@@ -176,6 +176,19 @@ std::string version4File(std::string_view name, const std::string& stream) {
     return file;
 }
 
+// The file with the contents of sectors `sector` and `sector` + 1 of the Workbook chain exchanged,
+// and the chain changed to match: the stream reads the same, from sectors out of order.
+std::string sectorsExchanged(std::string file, std::uint32_t sector) {
+    const std::string first = file.substr(512 * (sector + 1), 512);
+    file.replace(512 * (sector + 1), 512, file.substr(512 * (sector + 2), 512));
+    file.replace(512 * (sector + 2), 512, first);
+    const std::uint32_t after = u32At(file, fatEntry(sector + 1));
+    put32(file, fatEntry(sector - 1), sector + 1);
+    put32(file, fatEntry(sector + 1), sector);
+    put32(file, fatEntry(sector), after);
+    return file;
+}
+
 struct ReadCase {
     const char* name;
     std::string file;
@@ -199,6 +212,8 @@ std::vector<ReadCase> readCases() {
         {"FromTheMiniStream", renamed(renamed(lo, 1, "Xorkbook"), 2, "Workbook"), lo.substr(512 * 33, 73)},
         {"WorkbookBeforeBook", renamed(renamed(lo, 1, "Book"), 2, "Workbook"), lo.substr(512 * 33, 73)},
         {"Version4", version4File("Workbook", large), large},
+        {"SectorsOutOfOrder", sectorsExchanged(lo, 5), lo.substr(512 * 3, 14841)},
+        {"LastSectorsOutOfOrder", sectorsExchanged(lo, 29), lo.substr(512 * 3, 14841)},
     };
 }
 

@@ -44,6 +44,14 @@ ReadCell Worksheet::cell(int row, int column) const {
     return m_store->cell(row, column);
 }
 
+void Worksheet::readRow(int row, int firstColumn, std::span<ReadCell> cells) const {
+    m_store->readRow(row, firstColumn, cells);
+}
+
+bool Worksheet::readNumbers(int row, int firstColumn, std::span<double> numbers) const {
+    return m_store->readNumbers(row, firstColumn, numbers);
+}
+
 std::string Worksheet::text(int row, int column) const {
     ReadCell read = cell(row, column);
     if (read.kind == ReadKind::Number) {

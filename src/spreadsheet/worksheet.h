@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -44,6 +45,13 @@ public:
 
     // 1-based; a cell outside the sheet or never written is Empty.
     ReadCell cell(int row, int column) const;
+    // Cells `firstColumn`, firstColumn + 1, ... of `row` (1-based), as cell() gives them, one for each
+    // place of `cells`: the quicker way to read many cells of one row.
+    void readRow(int row, int firstColumn, std::span<ReadCell> cells) const;
+    // The numbers of cells `firstColumn`, firstColumn + 1, ... of `row`, one for each place of
+    // `numbers`, when every one of those cells is a Number cell; false otherwise (`numbers` then
+    // holds nothing to be used). The quickest way to read a row of numbers.
+    bool readNumbers(int row, int firstColumn, std::span<double> numbers) const;
     // The cell as text: empty for an empty cell; a number in plain decimal notation with up to 15
     // significant digits (common::formatGeneral: 85.5, 90, 10203001), whatever its display format;
     // the text of the other kinds as in ReadCell.
