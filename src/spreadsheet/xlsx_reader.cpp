@@ -77,7 +77,14 @@ bool isRelationshipType(std::string_view type, std::string_view kind) {
 // --- Values -------------------------------------------------------------------------------------
 
 // XML's white space around a value (xsd:double and xsd:unsignedInt allow it).
+bool isXmlSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
 std::string_view trimmed(std::string_view text) {
+    if (!text.empty() && !isXmlSpace(text.front()) && !isXmlSpace(text.back())) {
+        return text; // nearly every value: nothing to search for
+    }
     constexpr std::string_view kSpace = " \t\r\n";
     std::size_t begin = text.find_first_not_of(kSpace);
     if (begin == std::string_view::npos) {
@@ -86,9 +93,60 @@ std::string_view trimmed(std::string_view text) {
     return text.substr(begin, text.find_last_not_of(kSpace) - begin + 1);
 }
 
+// A plain decimal ("85.5", "-12", "+0.25": a sign, digits, a point and digits) whose digits make an
+// integer m below 2^53 and that has k <= 22 digits after the point: m and 10^k are exact doubles and
+// m / 10^k is their correctly rounded quotient, the same double that from_chars gives. Scores are
+// written so; anything else (exponents, more digits, ".5", "1.") is left to from_chars.
+std::optional<double> parsePlainDecimal(std::string_view text) {
+    static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                              1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    constexpr std::uint64_t kExact = std::uint64_t{1} << 53;
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    bool negative = false;
+    if (p != end && (*p == '-' || *p == '+')) {
+        negative = *p == '-';
+        ++p;
+    }
+    std::uint64_t mantissa = 0;
+    const char* const integerStart = p;
+    for (; p != end && *p >= '0' && *p <= '9'; ++p) {
+        mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
+        if (mantissa >= kExact) {
+            return std::nullopt;
+        }
+    }
+    if (p == integerStart) {
+        return std::nullopt;
+    }
+    std::size_t fractionDigits = 0;
+    if (p != end && *p == '.') {
+        ++p;
+        const char* const fractionStart = p;
+        for (; p != end && *p >= '0' && *p <= '9'; ++p) {
+            mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
+            if (mantissa >= kExact) {
+                return std::nullopt;
+            }
+        }
+        fractionDigits = static_cast<std::size_t>(p - fractionStart);
+        if (fractionDigits == 0 || fractionDigits >= std::size(kPowersOfTen)) {
+            return std::nullopt;
+        }
+    }
+    if (p != end) {
+        return std::nullopt;
+    }
+    const double value = static_cast<double>(mantissa) / kPowersOfTen[fractionDigits];
+    return negative ? -value : value;
+}
+
 // A finite number as XML writes it ("85.5", "1E3", "-0.25", "+2"), whatever the locale.
 std::optional<double> parseNumber(std::string_view text) {
     text = trimmed(text);
+    if (std::optional<double> plain = parsePlainDecimal(text)) {
+        return plain;
+    }
     if (text.size() > 1 && text.front() == '+' && text[1] != '-' && text[1] != '+') {
         text.remove_prefix(1); // from_chars takes no plus sign
     }
@@ -109,12 +167,13 @@ std::optional<std::uint64_t> parseUnsigned(std::string_view text) {
     }
     std::uint64_t value = 0;
     for (char c : text) {
-        if (c < '0' || c > '9') {
+        const auto digit = static_cast<unsigned>(static_cast<unsigned char>(c)) - unsigned{'0'};
+        if (digit > 9) {
             return std::nullopt;
         }
-        value = std::min(kCap, value * 10 + static_cast<std::uint64_t>(c - '0'));
+        value = value < kCap ? value * 10 + digit : kCap; // below 2^44 + 10 before the cap: no overflow
     }
-    return value;
+    return std::min(value, kCap);
 }
 
 // The error code, as Excel numbers them, of an error cell's text; an unknown text counts as #N/A.
@@ -712,23 +771,37 @@ private:
     // A cell's reference ("B3": column letters, then the 1-based row); a cell without one stands
     // right of the cell before in its row, or in column A.
     void beginCell(int depth, const XML_Char** attributes) {
-        if (const char* r = attribute(attributes, "r")) {
-            std::string_view reference = r;
-            std::size_t letters = 0;
-            std::uint64_t column = 0;
-            while (letters < reference.size()) {
-                char c = reference[letters];
-                if (c >= 'a' && c <= 'z') {
-                    c = static_cast<char>(c - 'a' + 'A');
+        // The three attributes read, found in one pass.
+        const char* r = nullptr;
+        const char* t = nullptr;
+        const char* s = nullptr;
+        for (; *attributes != nullptr; attributes += 2) {
+            const char* name = attributes[0];
+            if (name[0] != '\0' && name[1] == '\0') {
+                if (name[0] == 'r') {
+                    r = attributes[1];
+                } else if (name[0] == 't') {
+                    t = attributes[1];
+                } else if (name[0] == 's') {
+                    s = attributes[1];
                 }
-                if (c < 'A' || c > 'Z') {
+            }
+        }
+        if (r != nullptr) {
+            std::uint64_t column = 0;
+            const char* c = r;
+            for (;; ++c) {
+                char letter = *c;
+                if (letter >= 'a' && letter <= 'z') {
+                    letter = static_cast<char>(letter - 'a' + 'A');
+                }
+                if (letter < 'A' || letter > 'Z') {
                     break;
                 }
-                column = std::min<std::uint64_t>(column * 26 + static_cast<std::uint64_t>(c - 'A' + 1), 1u << 30);
-                ++letters;
+                column = std::min<std::uint64_t>(column * 26 + static_cast<std::uint64_t>(letter - 'A' + 1), 1u << 30);
             }
-            std::optional<std::uint64_t> row = parseUnsigned(reference.substr(letters));
-            if (letters == 0 || !row || *row == 0) {
+            std::optional<std::uint64_t> row = parseUnsigned(c);
+            if (c == r || !row || *row == 0) {
                 throw Damaged{messages::kXlsxCellReference};
             }
             checkColumn(column);
@@ -743,22 +816,31 @@ private:
         m_nextColumn = m_cellColumn + 1;
 
         m_type = Type::Number;
-        if (const char* t = attribute(attributes, "t")) {
-            std::string_view type = t;
-            if (type == "s") {
-                m_type = Type::Shared;
-            } else if (type == "inlineStr") {
+        if (t != nullptr) {
+            if (t[0] != '\0' && t[1] == '\0') {
+                switch (t[0]) {
+                case 's':
+                    m_type = Type::Shared;
+                    break;
+                case 'b':
+                    m_type = Type::Boolean;
+                    break;
+                case 'e':
+                    m_type = Type::Error;
+                    break;
+                case 'n':
+                    break;
+                default:
+                    m_type = Type::Text; // an unknown type
+                }
+            } else if (std::strcmp(t, "inlineStr") == 0) {
                 m_type = Type::Inline;
-            } else if (type == "b") {
-                m_type = Type::Boolean;
-            } else if (type == "e") {
-                m_type = Type::Error;
-            } else if (type != "n") {
+            } else {
                 m_type = Type::Text; // "str" (a formula's text result), "d" (an ISO 8601 date), unknown types
             }
         }
         m_style = 0;
-        if (const char* s = attribute(attributes, "s")) {
+        if (s != nullptr) {
             m_style = parseUnsigned(trimmed(s)).value_or(0);
         }
         m_value.clear();
