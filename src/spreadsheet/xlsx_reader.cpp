@@ -8,13 +8,18 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <optional>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -314,6 +319,126 @@ private:
     std::uint64_t m_total = 0;
 };
 
+// The bytes of an entry, inflated on a thread of its own up to kPiecesAhead pieces ahead of the
+// parser, so that inflating (about a tenth of the work of reading a sheet) overlaps the parsing on
+// a second processor. No more than those pieces are held however far the parser falls behind.
+// What the inflation throws (a damaged entry, a part beyond the limit, bad_alloc) is thrown again
+// by next() in the parser's thread in place of the piece the inflation stopped at: the parser
+// meets the same failures in the same order as if it inflated the entry itself.
+class InflatedPieces {
+public:
+    explicit InflatedPieces(EntryReader entry) : m_entry(std::move(entry)) {
+        for (Piece& piece : m_pieces) {
+            piece.bytes = std::make_unique_for_overwrite<char[]>(kChunkBytes);
+        }
+        if (std::thread::hardware_concurrency() < 2) {
+            return; // one processor: a thread would only add switches; next() inflates each piece itself
+        }
+        try {
+            m_thread = std::thread([this] { inflate(); });
+        } catch (const std::system_error&) {
+            // No thread to be had: next() inflates each piece itself, as above.
+        }
+    }
+    ~InflatedPieces() {
+        if (m_thread.joinable()) {
+            {
+                std::lock_guard lock(m_mutex);
+                m_stop = true;
+            }
+            m_changed.notify_all();
+            m_thread.join();
+        }
+    }
+    InflatedPieces(const InflatedPieces&) = delete;
+    InflatedPieces& operator=(const InflatedPieces&) = delete;
+
+    // The next piece of the entry, empty at its end; valid until the next call.
+    std::string_view next() {
+        char* const first = m_pieces[0].bytes.get();
+        if (!m_thread.joinable()) {
+            return {first, m_entry.read(first, kChunkBytes)};
+        }
+        std::unique_lock lock(m_mutex);
+        if (m_holding) {
+            ++m_released; // the piece handed out last time is parsed
+            m_holding = false;
+            m_changed.notify_all();
+        }
+        m_changed.wait(lock, [this] { return m_inflated > m_taken || m_finished; });
+        if (m_inflated > m_taken) {
+            const Piece& piece = m_pieces[m_taken % kPiecesAhead];
+            ++m_taken;
+            m_holding = true;
+            return {piece.bytes.get(), piece.size};
+        }
+        if (m_failure) {
+            std::rethrow_exception(m_failure);
+        }
+        return {first, 0};
+    }
+
+private:
+    static constexpr std::size_t kPiecesAhead = 4;
+
+    struct Piece {
+        std::unique_ptr<char[]> bytes;
+        std::size_t size = 0;
+    };
+
+    // The thread: fills the next free piece while fewer than kPiecesAhead are inflated and not yet
+    // released by the parser.
+    void inflate() noexcept {
+        try {
+            for (;;) {
+                std::size_t slot = 0;
+                {
+                    std::unique_lock lock(m_mutex);
+                    m_changed.wait(lock, [this] { return m_stop || m_inflated - m_released < kPiecesAhead; });
+                    if (m_stop) {
+                        return;
+                    }
+                    slot = m_inflated % kPiecesAhead;
+                }
+                // The slot is neither held by the parser nor waiting for it: written without the lock.
+                Piece& piece = m_pieces[slot];
+                piece.size = m_entry.read(piece.bytes.get(), kChunkBytes);
+                std::lock_guard lock(m_mutex);
+                if (piece.size == 0) {
+                    m_finished = true;
+                } else {
+                    ++m_inflated;
+                }
+                m_changed.notify_all();
+                if (m_finished) {
+                    return;
+                }
+            }
+        } catch (...) {
+            std::lock_guard lock(m_mutex);
+            m_failure = std::current_exception();
+            m_finished = true;
+            m_changed.notify_all();
+        }
+    }
+
+    EntryReader m_entry;
+    std::array<Piece, kPiecesAhead> m_pieces;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    // Under m_mutex: pieces inflated, handed to the parser and given back by it, in all; whether
+    // the parser holds one; the end of the inflation (the entry's end or m_failure); the parser's
+    // call to stop.
+    std::size_t m_inflated = 0;
+    std::size_t m_taken = 0;
+    std::size_t m_released = 0;
+    bool m_holding = false;
+    bool m_finished = false;
+    std::exception_ptr m_failure;
+    bool m_stop = false;
+    std::thread m_thread; // started once the members above are made, joined before they go
+};
+
 class Archive {
 public:
     // The archive is read in place: `bytes` must outlive it.
@@ -372,8 +497,10 @@ const char* attribute(const XML_Char** attributes, const char* name) {
 }
 
 std::string_view localName(const XML_Char* name) {
-    const char* separator = std::strrchr(name, kNamespaceSeparator);
-    return separator != nullptr ? separator + 1 : name;
+    // The local name is short and the namespace before it long: searched for from the end.
+    const std::string_view whole(name);
+    const std::size_t separator = whole.rfind(kNamespaceSeparator);
+    return separator != std::string_view::npos ? whole.substr(separator + 1) : whole;
 }
 
 // An expat parser in namespace mode. A handler's exception cannot cross expat's C frames: it is kept,
@@ -397,15 +524,12 @@ public:
     XmlParser& operator=(const XmlParser&) = delete;
 
     // Parses the whole entry, piece by piece as it is inflated.
-    void parse(EntryReader& entry) {
+    void parse(InflatedPieces& pieces) {
         for (;;) {
-            void* buffer = XML_GetBuffer(m_parser, kChunkBytes);
-            if (buffer == nullptr) {
-                throw std::bad_alloc();
-            }
-            std::size_t count = entry.read(buffer, kChunkBytes);
-            const bool last = count == 0;
-            if (XML_ParseBuffer(m_parser, static_cast<int>(count), last ? XML_TRUE : XML_FALSE) != XML_STATUS_OK) {
+            const std::string_view piece = pieces.next();
+            const bool last = piece.empty();
+            if (XML_Parse(m_parser, piece.data(), static_cast<int>(piece.size()), last ? XML_TRUE : XML_FALSE) !=
+                XML_STATUS_OK) {
                 if (m_failure) {
                     std::rethrow_exception(m_failure);
                 }
@@ -1011,9 +1135,9 @@ public:
 
 private:
     void parse(zip_uint64_t entry, XmlHandler& handler) const {
-        EntryReader reader = m_archive.open(entry, m_limits.partBytes);
         XmlParser parser(handler);
-        parser.parse(reader);
+        InflatedPieces pieces(m_archive.open(entry, m_limits.partBytes));
+        parser.parse(pieces);
     }
 
     // An OpenDocument package names its type in its first entry, "mimetype".

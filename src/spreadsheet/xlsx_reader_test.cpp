@@ -540,6 +540,33 @@ TEST(XlsxReader, NumbersAreTheNearestDoubleOfTheirText) {
     }
 }
 
+// A sheet part of many megabytes reaches the parser in hundreds of pieces, inflated ahead of it: every
+// cell is read in place, stored or deflated, whatever piece its bytes fall in.
+TEST(XlsxReader, LargeSheetIsReadWhole) {
+    constexpr int kRows = 40000;
+    std::string sheetData;
+    for (int row = 1; row <= kRows; ++row) {
+        const std::string r = std::to_string(row);
+        sheetData += "<row r=\"" + r + "\"><c r=\"A" + r + "\" t=\"inlineStr\"><is><t>考号" + r +
+                     "</t></is></c><c r=\"B" + r + "\"><v>" + std::to_string(row % 301) + ".5</v></c><c r=\"C" + r +
+                     "\" t=\"s\"><v>" + std::to_string(row % 3) + "</v></c></row>";
+    }
+    ASSERT_GT(sheetData.size(), std::size_t{4} << 20);
+    const Book b = book(sheetData, "<si><t>甲</t></si><si><t>乙</t></si><si><t>丙</t></si>");
+    const std::string shared[] = {"甲", "乙", "丙"};
+    for (bool stored : {false, true}) {
+        SCOPED_TRACE(stored ? "stored" : "deflated");
+        detail::CellStore store = readXlsx(b.bytes(stored));
+        ASSERT_EQ(store.lastRow(), kRows);
+        ASSERT_EQ(store.lastColumn(), 3);
+        for (int row = 1; row <= kRows; ++row) {
+            ASSERT_EQ(store.cell(row, 1).text, "考号" + std::to_string(row)) << "row " << row;
+            ASSERT_EQ(store.cell(row, 2).number, row % 301 + 0.5) << "row " << row;
+            ASSERT_EQ(store.cell(row, 3).text, shared[row % 3]) << "row " << row;
+        }
+    }
+}
+
 TEST(XlsxReader, ZipSignature) {
     EXPECT_TRUE(xlsx::hasZipSignature(book("").bytes()));
     EXPECT_TRUE(xlsx::hasZipSignature(std::string("PK\x05\x06", 4) + std::string(18, '\0')));
