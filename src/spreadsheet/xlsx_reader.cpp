@@ -41,8 +41,11 @@ struct Oversized {
     const char* detail; // messages::kSheetPartTooLarge, ...
 };
 
-// How much of a part is inflated and handed to the XML parser at a time.
-constexpr int kChunkBytes = 64 * 1024;
+// How much of a part is inflated and handed to the XML parser at a time. Every piece passed from the
+// inflating thread to the parser may wake one of them, and a wake-up is costly on a virtual machine:
+// with pieces of 256 KiB the second thread reads a full sheet about a tenth faster than one thread
+// does, with pieces of 64 KiB only half as much.
+constexpr int kChunkBytes = 256 * 1024;
 
 // The relationship types are the same words under two prefixes: the transitional one and the
 // strict one, which strict-conformance packages use.

@@ -540,8 +540,8 @@ TEST(XlsxReader, NumbersAreTheNearestDoubleOfTheirText) {
     }
 }
 
-// A sheet part of many megabytes reaches the parser in hundreds of pieces, inflated ahead of it: every
-// cell is read in place, stored or deflated, whatever piece its bytes fall in.
+// A sheet part of several megabytes reaches the parser in more pieces than the inflating thread holds
+// at once: every cell is read in place, stored or deflated, whatever piece its bytes fall in.
 TEST(XlsxReader, LargeSheetIsReadWhole) {
     constexpr int kRows = 40000;
     std::string sheetData;
