@@ -8,11 +8,14 @@
 //   - the whole score-report command (import and the three reports) as a process of its own, with
 //     its peak memory;
 //   - xlsx2csv and openpyxl in read-only mode (openpyxl_read.py) over the same file, as processes.
-// Processes are measured by wall time, by user + system time and by peak memory (wait4's rusage).
+// Every step has its wall time and its CPU time (user + system, all threads); processes are timed
+// and their peak memory taken by GNU time, and the in-process steps once more each in a process of
+// their own (bench-xlsx --peak STEP WORKBOOK CATALOGUE) for their peak memory. The ratios printed
+// last compare wall time with wall time and CPU time with CPU time.
 //
 //   bench-xlsx [--runs N] [--tool-runs N] [--rows N] [--score-report PATH] [--keep 1]
-// --tool-runs 0 leaves out xlsx2csv and openpyxl (a minute and more each per run); --rows makes a
-// smaller sheet; with --keep 1 the catalogue and workbooks stay in the folder it prints.
+// --tool-runs 0 leaves out xlsx2csv and openpyxl (half a minute and more each per run); --rows
+// makes a smaller sheet; with --keep 1 the catalogue and workbooks stay in the folder it prints.
 #include "catalogue/data_module.h"
 #include "catalogue/schema.h"
 #include "import/score_import.h"
@@ -477,25 +480,30 @@ int main(int argc, char** argv) {
         line("xlsx2csv", &Workbook::xlsx2csv);
         line("openpyxl, read-only, every value", &Workbook::openpyxl);
     }
-    std::printf("\n");
-    for (const Workbook& workbook : workbooks) {
-        const double bare = median(workbook.bare.wall);
-        const double open = median(workbook.open.wall);
-        std::printf("%s: open / bare %.2f, import / bare %.2f", workbook.label.c_str(), open / bare,
-                    median(workbook.import.wall) / bare);
-        if (!scoreReport.empty()) {
-            std::printf(", score-report / bare %.2f", median(workbook.batch.wall) / bare);
-        }
-        if (toolRuns > 0) {
-            std::printf("; xlsx2csv CPU / open %.1f, openpyxl CPU / open %.1f", median(workbook.xlsx2csv.cpu) / open,
-                        median(workbook.openpyxl.cpu) / open);
-            if (!scoreReport.empty()) {
-                std::printf("; xlsx2csv CPU / score-report CPU %.1f, openpyxl CPU / score-report CPU %.1f",
-                            median(workbook.xlsx2csv.cpu) / median(workbook.batch.cpu),
-                            median(workbook.openpyxl.cpu) / median(workbook.batch.cpu));
-            }
+    // The ratios, each of like measures: wall time to wall time, CPU time to CPU time.
+    std::printf("\n| ratio of medians | %s: wall | CPU | %s: wall | CPU |\n|---|---:|---:|---:|---:|\n",
+                workbooks[0].label.c_str(), workbooks[1].label.c_str());
+    const auto ratio = [&](const char* name, Step Workbook::*numerator, Step Workbook::*denominator) {
+        std::printf("| %s |", name);
+        for (const Workbook& workbook : workbooks) {
+            const Step& n = workbook.*numerator;
+            const Step& d = workbook.*denominator;
+            std::printf(" %.2f | %.2f |", median(n.wall) / median(d.wall), median(n.cpu) / median(d.cpu));
         }
         std::printf("\n");
+    };
+    ratio("`Worksheet::open` / bare pass", &Workbook::open, &Workbook::bare);
+    ratio("`importScores` / bare pass", &Workbook::import, &Workbook::bare);
+    if (!scoreReport.empty()) {
+        ratio("`score-report` / bare pass", &Workbook::batch, &Workbook::bare);
+    }
+    if (toolRuns > 0) {
+        ratio("xlsx2csv / `Worksheet::open`", &Workbook::xlsx2csv, &Workbook::open);
+        ratio("openpyxl / `Worksheet::open`", &Workbook::openpyxl, &Workbook::open);
+        if (!scoreReport.empty()) {
+            ratio("xlsx2csv / `score-report`", &Workbook::xlsx2csv, &Workbook::batch);
+            ratio("openpyxl / `score-report`", &Workbook::openpyxl, &Workbook::batch);
+        }
     }
     if (keep) {
         std::printf("kept: %s\n", folder.c_str());
