@@ -155,7 +155,7 @@ void XMLCALL countStart(void* data, const XML_Char* name, const XML_Char**) {
 void XMLCALL ignoreEnd(void*, const XML_Char*) {}
 void XMLCALL ignoreText(void*, const XML_Char*, int) {}
 
-// Inflates one entry in 64 KiB pieces straight into expat's buffer, as the project's reader does.
+// Inflates one entry in 64 KiB pieces straight into expat's buffer, on one thread and without a copy.
 void bareParse(zip_t* zip, const char* entry, BareCount& count) {
     zip_file_t* file = zip_fopen(zip, entry, 0);
     if (file == nullptr) {
