@@ -42,9 +42,9 @@ struct Oversized {
 };
 
 // How much of a part is inflated and handed to the XML parser at a time. Every piece passed from the
-// inflating thread to the parser may wake one of them, and a wake-up is costly on a virtual machine:
-// with pieces of 256 KiB the second thread reads a full sheet about a tenth faster than one thread
-// does, with pieces of 64 KiB only half as much.
+// inflating thread to the parser may wake one of them, a switch that costs most on a busy machine:
+// on the benchmark's virtual machine a full sheet was read as fast with pieces of 64 KiB as with
+// these when nothing else ran, and 5 to 10 % slower when other work did.
 constexpr int kChunkBytes = 256 * 1024;
 
 // The relationship types are the same words under two prefixes: the transitional one and the
