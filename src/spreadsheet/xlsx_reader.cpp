@@ -42,9 +42,9 @@ struct Oversized {
 };
 
 // How much of a part is inflated and handed to the XML parser at a time. Every piece passed from the
-// inflating thread to the parser may wake one of them, a switch that costs most on a busy machine:
-// on the benchmark's virtual machine a full sheet was read as fast with pieces of 64 KiB as with
-// these when nothing else ran, and 5 to 10 % slower when other work did.
+// inflating thread to the parser may wake one of them; larger pieces wake them less often. On the
+// benchmark's virtual machine, pieces of 64 KiB read a full sheet as fast as these when it was
+// otherwise idle, and 5 to 10 % slower in a series of runs while other work ran (bench/README.md).
 constexpr int kChunkBytes = 256 * 1024;
 
 // The relationship types are the same words under two prefixes: the transitional one and the
