@@ -8,13 +8,18 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <optional>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -36,8 +41,11 @@ struct Oversized {
     const char* detail; // messages::kSheetPartTooLarge, ...
 };
 
-// How much of a part is inflated and handed to the XML parser at a time.
-constexpr int kChunkBytes = 64 * 1024;
+// How much of a part is inflated and handed to the XML parser at a time. Every piece passed from the
+// inflating thread to the parser may wake one of them; larger pieces wake them less often. On the
+// benchmark's virtual machine, pieces of 64 KiB read a full sheet as fast as these when it was
+// otherwise idle, and 5 to 10 % slower in a series of runs while other work ran (bench/README.md).
+constexpr int kChunkBytes = 256 * 1024;
 
 // The relationship types are the same words under two prefixes: the transitional one and the
 // strict one, which strict-conformance packages use.
@@ -77,7 +85,14 @@ bool isRelationshipType(std::string_view type, std::string_view kind) {
 // --- Values -------------------------------------------------------------------------------------
 
 // XML's white space around a value (xsd:double and xsd:unsignedInt allow it).
+bool isXmlSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
 std::string_view trimmed(std::string_view text) {
+    if (!text.empty() && !isXmlSpace(text.front()) && !isXmlSpace(text.back())) {
+        return text; // nearly every value: nothing to search for
+    }
     constexpr std::string_view kSpace = " \t\r\n";
     std::size_t begin = text.find_first_not_of(kSpace);
     if (begin == std::string_view::npos) {
@@ -86,9 +101,60 @@ std::string_view trimmed(std::string_view text) {
     return text.substr(begin, text.find_last_not_of(kSpace) - begin + 1);
 }
 
+// A plain decimal ("85.5", "-12", "+0.25": a sign, digits, a point and digits) whose digits make an
+// integer m below 2^53 and that has k <= 22 digits after the point: m and 10^k are exact doubles and
+// m / 10^k is their correctly rounded quotient, the same double that from_chars gives. Scores are
+// written so; anything else (exponents, more digits, ".5", "1.") is left to from_chars.
+std::optional<double> parsePlainDecimal(std::string_view text) {
+    static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                              1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    constexpr std::uint64_t kExact = std::uint64_t{1} << 53;
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    bool negative = false;
+    if (p != end && (*p == '-' || *p == '+')) {
+        negative = *p == '-';
+        ++p;
+    }
+    std::uint64_t mantissa = 0;
+    const char* const integerStart = p;
+    for (; p != end && *p >= '0' && *p <= '9'; ++p) {
+        mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
+        if (mantissa >= kExact) {
+            return std::nullopt;
+        }
+    }
+    if (p == integerStart) {
+        return std::nullopt;
+    }
+    std::size_t fractionDigits = 0;
+    if (p != end && *p == '.') {
+        ++p;
+        const char* const fractionStart = p;
+        for (; p != end && *p >= '0' && *p <= '9'; ++p) {
+            mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
+            if (mantissa >= kExact) {
+                return std::nullopt;
+            }
+        }
+        fractionDigits = static_cast<std::size_t>(p - fractionStart);
+        if (fractionDigits == 0 || fractionDigits >= std::size(kPowersOfTen)) {
+            return std::nullopt;
+        }
+    }
+    if (p != end) {
+        return std::nullopt;
+    }
+    const double value = static_cast<double>(mantissa) / kPowersOfTen[fractionDigits];
+    return negative ? -value : value;
+}
+
 // A finite number as XML writes it ("85.5", "1E3", "-0.25", "+2"), whatever the locale.
 std::optional<double> parseNumber(std::string_view text) {
     text = trimmed(text);
+    if (std::optional<double> plain = parsePlainDecimal(text)) {
+        return plain;
+    }
     if (text.size() > 1 && text.front() == '+' && text[1] != '-' && text[1] != '+') {
         text.remove_prefix(1); // from_chars takes no plus sign
     }
@@ -109,12 +175,13 @@ std::optional<std::uint64_t> parseUnsigned(std::string_view text) {
     }
     std::uint64_t value = 0;
     for (char c : text) {
-        if (c < '0' || c > '9') {
+        const auto digit = static_cast<unsigned>(static_cast<unsigned char>(c)) - unsigned{'0'};
+        if (digit > 9) {
             return std::nullopt;
         }
-        value = std::min(kCap, value * 10 + static_cast<std::uint64_t>(c - '0'));
+        value = value < kCap ? value * 10 + digit : kCap; // below 2^44 + 10 before the cap: no overflow
     }
-    return value;
+    return std::min(value, kCap);
 }
 
 // The error code, as Excel numbers them, of an error cell's text; an unknown text counts as #N/A.
@@ -255,6 +322,126 @@ private:
     std::uint64_t m_total = 0;
 };
 
+// The bytes of an entry, inflated on a thread of its own up to kPiecesAhead pieces ahead of the
+// parser, so that inflating (about a tenth of the work of reading a sheet) overlaps the parsing on
+// a second processor. No more than those pieces are held however far the parser falls behind.
+// What the inflation throws (a damaged entry, a part beyond the limit, bad_alloc) is thrown again
+// by next() in the parser's thread in place of the piece the inflation stopped at: the parser
+// meets the same failures in the same order as if it inflated the entry itself.
+class InflatedPieces {
+public:
+    explicit InflatedPieces(EntryReader entry) : m_entry(std::move(entry)) {
+        for (Piece& piece : m_pieces) {
+            piece.bytes = std::make_unique_for_overwrite<char[]>(kChunkBytes);
+        }
+        if (std::thread::hardware_concurrency() < 2) {
+            return; // one processor: a thread would only add switches; next() inflates each piece itself
+        }
+        try {
+            m_thread = std::thread([this] { inflate(); });
+        } catch (const std::system_error&) {
+            // No thread to be had: next() inflates each piece itself, as above.
+        }
+    }
+    ~InflatedPieces() {
+        if (m_thread.joinable()) {
+            {
+                std::lock_guard lock(m_mutex);
+                m_stop = true;
+            }
+            m_changed.notify_all();
+            m_thread.join();
+        }
+    }
+    InflatedPieces(const InflatedPieces&) = delete;
+    InflatedPieces& operator=(const InflatedPieces&) = delete;
+
+    // The next piece of the entry, empty at its end; valid until the next call.
+    std::string_view next() {
+        char* const first = m_pieces[0].bytes.get();
+        if (!m_thread.joinable()) {
+            return {first, m_entry.read(first, kChunkBytes)};
+        }
+        std::unique_lock lock(m_mutex);
+        if (m_holding) {
+            ++m_released; // the piece handed out last time is parsed
+            m_holding = false;
+            m_changed.notify_all();
+        }
+        m_changed.wait(lock, [this] { return m_inflated > m_taken || m_finished; });
+        if (m_inflated > m_taken) {
+            const Piece& piece = m_pieces[m_taken % kPiecesAhead];
+            ++m_taken;
+            m_holding = true;
+            return {piece.bytes.get(), piece.size};
+        }
+        if (m_failure) {
+            std::rethrow_exception(m_failure);
+        }
+        return {first, 0};
+    }
+
+private:
+    static constexpr std::size_t kPiecesAhead = 4;
+
+    struct Piece {
+        std::unique_ptr<char[]> bytes;
+        std::size_t size = 0;
+    };
+
+    // The thread: fills the next free piece while fewer than kPiecesAhead are inflated and not yet
+    // released by the parser.
+    void inflate() noexcept {
+        try {
+            for (;;) {
+                std::size_t slot = 0;
+                {
+                    std::unique_lock lock(m_mutex);
+                    m_changed.wait(lock, [this] { return m_stop || m_inflated - m_released < kPiecesAhead; });
+                    if (m_stop) {
+                        return;
+                    }
+                    slot = m_inflated % kPiecesAhead;
+                }
+                // The slot is neither held by the parser nor waiting for it: written without the lock.
+                Piece& piece = m_pieces[slot];
+                piece.size = m_entry.read(piece.bytes.get(), kChunkBytes);
+                std::lock_guard lock(m_mutex);
+                if (piece.size == 0) {
+                    m_finished = true;
+                } else {
+                    ++m_inflated;
+                }
+                m_changed.notify_all();
+                if (m_finished) {
+                    return;
+                }
+            }
+        } catch (...) {
+            std::lock_guard lock(m_mutex);
+            m_failure = std::current_exception();
+            m_finished = true;
+            m_changed.notify_all();
+        }
+    }
+
+    EntryReader m_entry;
+    std::array<Piece, kPiecesAhead> m_pieces;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    // Under m_mutex: pieces inflated, handed to the parser and given back by it, in all; whether
+    // the parser holds one; the end of the inflation (the entry's end or m_failure); the parser's
+    // call to stop.
+    std::size_t m_inflated = 0;
+    std::size_t m_taken = 0;
+    std::size_t m_released = 0;
+    bool m_holding = false;
+    bool m_finished = false;
+    std::exception_ptr m_failure;
+    bool m_stop = false;
+    std::thread m_thread; // started once the members above are made, joined before they go
+};
+
 class Archive {
 public:
     // The archive is read in place: `bytes` must outlive it.
@@ -313,8 +500,10 @@ const char* attribute(const XML_Char** attributes, const char* name) {
 }
 
 std::string_view localName(const XML_Char* name) {
-    const char* separator = std::strrchr(name, kNamespaceSeparator);
-    return separator != nullptr ? separator + 1 : name;
+    // The local name is short and the namespace before it long: searched for from the end.
+    const std::string_view whole(name);
+    const std::size_t separator = whole.rfind(kNamespaceSeparator);
+    return separator != std::string_view::npos ? whole.substr(separator + 1) : whole;
 }
 
 // An expat parser in namespace mode. A handler's exception cannot cross expat's C frames: it is kept,
@@ -338,15 +527,12 @@ public:
     XmlParser& operator=(const XmlParser&) = delete;
 
     // Parses the whole entry, piece by piece as it is inflated.
-    void parse(EntryReader& entry) {
+    void parse(InflatedPieces& pieces) {
         for (;;) {
-            void* buffer = XML_GetBuffer(m_parser, kChunkBytes);
-            if (buffer == nullptr) {
-                throw std::bad_alloc();
-            }
-            std::size_t count = entry.read(buffer, kChunkBytes);
-            const bool last = count == 0;
-            if (XML_ParseBuffer(m_parser, static_cast<int>(count), last ? XML_TRUE : XML_FALSE) != XML_STATUS_OK) {
+            const std::string_view piece = pieces.next();
+            const bool last = piece.empty();
+            if (XML_Parse(m_parser, piece.data(), static_cast<int>(piece.size()), last ? XML_TRUE : XML_FALSE) !=
+                XML_STATUS_OK) {
                 if (m_failure) {
                     std::rethrow_exception(m_failure);
                 }
@@ -712,23 +898,37 @@ private:
     // A cell's reference ("B3": column letters, then the 1-based row); a cell without one stands
     // right of the cell before in its row, or in column A.
     void beginCell(int depth, const XML_Char** attributes) {
-        if (const char* r = attribute(attributes, "r")) {
-            std::string_view reference = r;
-            std::size_t letters = 0;
-            std::uint64_t column = 0;
-            while (letters < reference.size()) {
-                char c = reference[letters];
-                if (c >= 'a' && c <= 'z') {
-                    c = static_cast<char>(c - 'a' + 'A');
+        // The three attributes read, found in one pass.
+        const char* r = nullptr;
+        const char* t = nullptr;
+        const char* s = nullptr;
+        for (; *attributes != nullptr; attributes += 2) {
+            const char* name = attributes[0];
+            if (name[0] != '\0' && name[1] == '\0') {
+                if (name[0] == 'r') {
+                    r = attributes[1];
+                } else if (name[0] == 't') {
+                    t = attributes[1];
+                } else if (name[0] == 's') {
+                    s = attributes[1];
                 }
-                if (c < 'A' || c > 'Z') {
+            }
+        }
+        if (r != nullptr) {
+            std::uint64_t column = 0;
+            const char* c = r;
+            for (;; ++c) {
+                char letter = *c;
+                if (letter >= 'a' && letter <= 'z') {
+                    letter = static_cast<char>(letter - 'a' + 'A');
+                }
+                if (letter < 'A' || letter > 'Z') {
                     break;
                 }
-                column = std::min<std::uint64_t>(column * 26 + static_cast<std::uint64_t>(c - 'A' + 1), 1u << 30);
-                ++letters;
+                column = std::min<std::uint64_t>(column * 26 + static_cast<std::uint64_t>(letter - 'A' + 1), 1u << 30);
             }
-            std::optional<std::uint64_t> row = parseUnsigned(reference.substr(letters));
-            if (letters == 0 || !row || *row == 0) {
+            std::optional<std::uint64_t> row = parseUnsigned(c);
+            if (c == r || !row || *row == 0) {
                 throw Damaged{messages::kXlsxCellReference};
             }
             checkColumn(column);
@@ -743,22 +943,31 @@ private:
         m_nextColumn = m_cellColumn + 1;
 
         m_type = Type::Number;
-        if (const char* t = attribute(attributes, "t")) {
-            std::string_view type = t;
-            if (type == "s") {
-                m_type = Type::Shared;
-            } else if (type == "inlineStr") {
+        if (t != nullptr) {
+            if (t[0] != '\0' && t[1] == '\0') {
+                switch (t[0]) {
+                case 's':
+                    m_type = Type::Shared;
+                    break;
+                case 'b':
+                    m_type = Type::Boolean;
+                    break;
+                case 'e':
+                    m_type = Type::Error;
+                    break;
+                case 'n':
+                    break;
+                default:
+                    m_type = Type::Text; // an unknown type
+                }
+            } else if (std::strcmp(t, "inlineStr") == 0) {
                 m_type = Type::Inline;
-            } else if (type == "b") {
-                m_type = Type::Boolean;
-            } else if (type == "e") {
-                m_type = Type::Error;
-            } else if (type != "n") {
+            } else {
                 m_type = Type::Text; // "str" (a formula's text result), "d" (an ISO 8601 date), unknown types
             }
         }
         m_style = 0;
-        if (const char* s = attribute(attributes, "s")) {
+        if (s != nullptr) {
             m_style = parseUnsigned(trimmed(s)).value_or(0);
         }
         m_value.clear();
@@ -929,9 +1138,9 @@ public:
 
 private:
     void parse(zip_uint64_t entry, XmlHandler& handler) const {
-        EntryReader reader = m_archive.open(entry, m_limits.partBytes);
         XmlParser parser(handler);
-        parser.parse(reader);
+        InflatedPieces pieces(m_archive.open(entry, m_limits.partBytes));
+        parser.parse(pieces);
     }
 
     // An OpenDocument package names its type in its first entry, "mimetype".

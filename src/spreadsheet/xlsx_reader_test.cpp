@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <string>
@@ -484,6 +486,86 @@ TEST_P(XlsxCells, AreReadAsWritten) {
 
 INSTANTIATE_TEST_SUITE_P(Packages, XlsxCells, ::testing::ValuesIn(cellCases()),
                          [](const ::testing::TestParamInfo<CellCase>& instance) { return instance.param.name; });
+
+// A number cell holds the double nearest to its decimal text, to the last bit and the sign of a zero,
+// whether the reader takes the short way for plain decimals or not: the borders of that way (2^53,
+// 22 digits after the point), rounding cases and the forms it leaves to the general parser. strtod in
+// the C locale, which rounds correctly, tells the expected double.
+TEST(XlsxReader, NumbersAreTheNearestDoubleOfTheirText) {
+    const std::vector<std::string> texts{"0",
+                                         "-0",
+                                         "-0.0",
+                                         "+2",
+                                         "007",
+                                         "85.5",
+                                         "149.5",
+                                         "12.50",
+                                         "0.1",
+                                         "0.3",
+                                         "4.35",
+                                         "1.005",
+                                         "2.675",
+                                         "-150",
+                                         "123456789012345",
+                                         "9007199254740991",
+                                         "9007199254740992",
+                                         "9007199254740993",
+                                         "18014398509481985",
+                                         "0.1234567890123456",
+                                         "0.12345678901234567",
+                                         "0.0000000000000000000001",
+                                         "0.00000000000000000000001",
+                                         "1.0000000000000000000001",
+                                         "1797693134862315708145274237317043567981",
+                                         "1e3",
+                                         "1E-2",
+                                         "1.5e2",
+                                         ".5",
+                                         "1.",
+                                         " 42.25 ",
+                                         "\t-7.125\n"};
+    std::string sheetData;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const std::string row = std::to_string(i + 1);
+        sheetData += "<row r=\"" + row + "\"><c r=\"A" + row + "\"><v>" + texts[i] + "</v></c></row>";
+    }
+    detail::CellStore store = readXlsx(book(sheetData).bytes());
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        SCOPED_TRACE(texts[i]);
+        const ReadCell read = store.cell(static_cast<int>(i) + 1, 1);
+        ASSERT_EQ(kindName(read.kind), kindName(ReadKind::Number));
+        const double wanted = std::strtod(texts[i].c_str(), nullptr);
+        EXPECT_EQ(std::memcmp(&read.number, &wanted, sizeof wanted), 0)
+            << std::hexfloat << read.number << " instead of " << wanted;
+    }
+}
+
+// A sheet part of several megabytes reaches the parser in more pieces than the inflating thread holds
+// at once: every cell is read in place, stored or deflated, whatever piece its bytes fall in.
+TEST(XlsxReader, LargeSheetIsReadWhole) {
+    constexpr int kRows = 40000;
+    std::string sheetData;
+    for (int row = 1; row <= kRows; ++row) {
+        const std::string r = std::to_string(row);
+        sheetData += "<row r=\"" + r + "\"><c r=\"A" + r + "\" t=\"inlineStr\"><is><t>考号" + r +
+                     "</t></is></c><c r=\"B" + r + "\"><v>" + std::to_string(row % 301) + ".5</v></c><c r=\"C" + r +
+                     "\" t=\"s\"><v>" + std::to_string(row % 3) + "</v></c></row>";
+    }
+    ASSERT_GT(sheetData.size(), std::size_t{4} << 20);
+    const Book b = book(sheetData, "<si><t>甲</t></si><si><t>乙</t></si><si><t>丙</t></si>");
+    const std::string shared[] = {"甲", "乙", "丙"};
+    for (bool stored : {false, true}) {
+        SCOPED_TRACE(stored ? "stored" : "deflated");
+        detail::CellStore store = readXlsx(b.bytes(stored));
+        ASSERT_EQ(store.lastRow(), kRows);
+        ASSERT_EQ(store.lastColumn(), 3);
+        for (int row = 1; row <= kRows; ++row) {
+            ASSERT_EQ(store.cell(row, 1).text, "考号" + std::to_string(row)) << "row " << row;
+            ASSERT_EQ(store.cell(row, 2).number, row % 301 + 0.5) << "row " << row;
+            ASSERT_EQ(store.cell(row, 3).text, shared[row % 3]) << "row " << row;
+        }
+    }
+}
 
 TEST(XlsxReader, ZipSignature) {
     EXPECT_TRUE(xlsx::hasZipSignature(book("").bytes()));
