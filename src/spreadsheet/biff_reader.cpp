@@ -154,7 +154,7 @@ void readStream(std::string_view stream, detail::CellStore& store) {
     auto addNumber = [&](std::uint32_t row, std::uint16_t column, std::uint16_t xf, double value) {
         if (column == 0 && xf < xfPadding.size() && xfPadding[xf]) {
             if (std::optional<std::string> shown = detail::zeroPaddedText(value, *xfPadding[xf])) {
-                store.addText(row, column, std::move(*shown));
+                store.addText(row, column, *shown);
                 return;
             }
         }
@@ -243,8 +243,7 @@ void readStream(std::string_view stream, detail::CellStore& store) {
             text.clear();
             CellAddress cell = decodeLabel(r.data, encoding, text);
             if (inSheet(cell.column)) {
-                store.addText(cell.row, cell.column, std::move(text));
-                text = std::string();
+                store.addText(cell.row, cell.column, text);
             }
             stringPending = false;
             break;
@@ -296,8 +295,7 @@ void readStream(std::string_view stream, detail::CellStore& store) {
             decodeStringRecord(biff8 ? records.withContinues(r.data) : std::vector<std::string_view>{r.data}, encoding,
                                text);
             if (inSheet(pendingString.column)) {
-                store.addText(pendingString.row, pendingString.column, std::move(text));
-                text = std::string();
+                store.addText(pendingString.row, pendingString.column, text);
             }
             stringPending = false;
             break;

@@ -1,6 +1,8 @@
 #include "cell_store.h"
 
 #include <algorithm>
+#include <cstring>
+#include <limits>
 #include <stdexcept>
 
 namespace spreadsheet::detail {
@@ -62,37 +64,71 @@ const char* errorText(unsigned code) {
 
 } // namespace
 
-void CellStore::addText(std::uint32_t row, std::uint16_t column, std::string text) {
+namespace {
+
+// Own texts are kept in blocks of this size; a longer text has a block of its own.
+constexpr std::size_t kTextBlockBytes = 256 * 1024;
+constexpr std::size_t kLengthBytes = sizeof(std::uint32_t);
+
+} // namespace
+
+void CellStore::addText(std::uint32_t row, std::uint16_t column, std::string_view text) {
     if (text.empty()) {
         return; // an empty text is an empty cell
     }
+    if (text.size() > std::numeric_limits<std::uint32_t>::max()) {
+        throw std::length_error("a cell's text beyond 4 GiB");
+    }
+    const std::size_t needed = kLengthBytes + text.size();
+    char* at = nullptr;
+    if (needed > m_ownTextsLeft) {
+        const std::size_t block = std::max(needed, kTextBlockBytes);
+        // The block's bytes are written as texts come, not cleared first.
+        m_ownTexts.push_back(std::make_unique_for_overwrite<char[]>(block));
+        at = m_ownTexts.back().get();
+        m_ownTextsLeft = block;
+    } else {
+        at = m_ownTexts.back().get() + (kTextBlockBytes - m_ownTextsLeft);
+    }
+    const auto length = static_cast<std::uint32_t>(text.size());
+    std::memcpy(at, &length, kLengthBytes);
+    std::memcpy(at + kLengthBytes, text.data(), text.size());
+    m_ownTextsLeft -= needed;
     Cell cell;
     cell.row = row;
     cell.column = column;
     cell.kind = static_cast<std::uint8_t>(ReadKind::Text);
-    cell.text = static_cast<std::uint32_t>(m_texts.size());
-    m_texts.push_back(std::move(text));
+    cell.ownText = true;
+    cell.own = at;
     push(cell);
 }
 
 void CellStore::setSharedTexts(std::vector<std::string> texts) {
-    if (m_texts.size() != m_sharedCount) {
+    if (!m_ownTexts.empty()) {
         throw std::logic_error("shared texts set after a text cell");
     }
-    m_texts = std::move(texts);
-    m_sharedCount = m_texts.size();
+    m_sharedTexts = std::move(texts);
 }
 
 void CellStore::addSharedText(std::uint32_t row, std::uint16_t column, std::uint32_t index) {
-    if (m_texts[index].empty()) {
+    if (m_sharedTexts[index].empty()) {
         return;
     }
     Cell cell;
     cell.row = row;
     cell.column = column;
     cell.kind = static_cast<std::uint8_t>(ReadKind::Text);
-    cell.text = index;
+    cell.shared = index;
     push(cell);
+}
+
+std::string_view CellStore::textOf(const Cell& cell) const {
+    if (!cell.ownText) {
+        return m_sharedTexts[cell.shared];
+    }
+    std::uint32_t length = 0;
+    std::memcpy(&length, cell.own, kLengthBytes);
+    return {cell.own + kLengthBytes, length};
 }
 
 void CellStore::startRow(std::uint32_t row) {
@@ -126,7 +162,12 @@ void CellStore::finish() {
                 m_cells[kept++] = m_cells[i];
             }
         }
+        // The repeated cells dropped leave written memory behind those kept: much of it is given
+        // back; a small excess is not worth the copy.
         m_cells.resize(kept);
+        if (m_cells.capacity() - m_cells.size() > m_cells.size() / 8) {
+            m_cells.shrink_to_fit();
+        }
         m_ordered = true;
         m_lastRow = m_cells.empty() ? 0 : static_cast<int>(m_cells.back().row) + 1;
         m_lastColumn = 0;
@@ -143,10 +184,6 @@ void CellStore::finish() {
         while (nextRow <= static_cast<std::uint32_t>(m_lastRow)) {
             m_rowStarts[nextRow++] = static_cast<std::uint32_t>(m_cells.size());
         }
-    }
-    // Memory reserved well beyond the cells is given back; a small excess is not worth the copy.
-    if (m_cells.capacity() - m_cells.size() > m_cells.size() / 8) {
-        m_cells.shrink_to_fit();
     }
 }
 
@@ -172,7 +209,7 @@ ReadCell CellStore::readCell(const Cell& cell) const {
     result.kind = static_cast<ReadKind>(cell.kind);
     switch (result.kind) {
     case ReadKind::Text:
-        result.text = m_texts[cell.text];
+        result.text = textOf(cell);
         break;
     case ReadKind::Number:
         result.number = cell.number;
@@ -233,7 +270,7 @@ void CellStore::readRow(int row, int firstColumn, std::span<ReadCell> cells) con
                 read.number = cell.number;
             } else if (cell.kind == static_cast<std::uint8_t>(ReadKind::Text)) {
                 read.kind = ReadKind::Text;
-                read.text = m_texts[cell.text];
+                read.text = textOf(cell);
             } else {
                 read = readCell(cell);
             }

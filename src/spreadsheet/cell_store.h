@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -28,7 +29,8 @@ public:
     // Rows and columns of the adds are 0-based, as the formats number them.
 
     // Room for `cells` cells in `rows` rows, when a reader knows about how many will come: the cells
-    // and the rows' index then need not be moved as they grow in number.
+    // and the rows' index then need not be moved as they grow in number. Room that no cell fills is
+    // never written, and the system gives memory to a process only for the pages it writes.
     void reserve(std::size_t cells, std::size_t rows) {
         m_cells.reserve(cells);
         m_rowStarts.reserve(rows + 1);
@@ -44,19 +46,20 @@ public:
         cell.number = value;
         push(cell);
     }
-    // A Text cell; an empty text makes no cell.
-    void addText(std::uint32_t row, std::uint16_t column, std::string text);
+    // A Text cell, the text copied into the store; an empty text makes no cell.
+    void addText(std::uint32_t row, std::uint16_t column, std::string_view text);
     // The texts that cells share by index (a shared string table). Set before any text cell is
     // added (std::logic_error otherwise).
     void setSharedTexts(std::vector<std::string> texts);
-    std::size_t sharedTextCount() const { return m_sharedCount; }
+    std::size_t sharedTextCount() const { return m_sharedTexts.size(); }
     // A Text cell showing shared text `index`, which is below sharedTextCount(); an empty text makes
     // no cell.
     void addSharedText(std::uint32_t row, std::uint16_t column, std::uint32_t index);
     void setName(std::string name) { m_name = std::move(name); }
 
     // Sorts the cells (unless they came in order), keeps the last of each position and indexes the
-    // rows.
+    // rows. Cells that came in order stay where they were added: the vector is not copied to its
+    // exact size, as its room beyond the cells was never written.
     void finish();
 
     // The lookups of Worksheet, 1-based.
@@ -72,9 +75,11 @@ private:
         std::uint32_t row = 0; // 0-based
         std::uint16_t column = 0;
         std::uint8_t kind = 0; // ReadKind
+        bool ownText = false;  // a Text cell's text is in m_ownTexts rather than m_sharedTexts
         union {
             double number;
-            std::uint32_t text; // index into m_texts
+            std::uint32_t shared; // index into m_sharedTexts
+            const char* own;      // into a block of m_ownTexts: the text's length (4 bytes), its bytes
         };
         Cell() : number(0) {}
     };
@@ -84,6 +89,7 @@ private:
     // the end of the row's cells; the row is within the sheet.
     std::pair<std::size_t, std::size_t> cellsFrom(int row, long long column) const;
     ReadCell readCell(const Cell& cell) const;
+    std::string_view textOf(const Cell& cell) const;
     void push(const Cell& cell) {
         // Row and column in one number that orders positions as the rows and columns do.
         const std::uint64_t position = (std::uint64_t{cell.row} << 16) | cell.column;
@@ -102,8 +108,13 @@ private:
     void startRow(std::uint32_t row);
 
     std::string m_name;
-    std::vector<std::string> m_texts; // the shared texts first
-    std::size_t m_sharedCount = 0;
+    std::vector<std::string> m_sharedTexts;
+    // The texts of the cells added with addText, one after the other in blocks that never move, each
+    // after its length: a text takes its bytes and four more rather than a string of its own (32
+    // bytes, and memory of its own beyond 15 bytes), and a sheet of a million texts is not moved as
+    // it grows. m_ownTextsLeft bytes are free at the end of the last block.
+    std::vector<std::unique_ptr<char[]>> m_ownTexts;
+    std::size_t m_ownTextsLeft = 0;
     std::vector<Cell> m_cells;              // sorted by position once finished
     bool m_ordered = true;                  // every cell added after the one before it
     std::uint64_t m_nextPosition = 0;       // the least position that keeps the cells in order

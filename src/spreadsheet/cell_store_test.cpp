@@ -67,6 +67,51 @@ TEST(CellStore, SharedTexts) {
     EXPECT_EQ(store.lastColumn(), 2);
 }
 
+// A text added is the store's own: the caller's string may change or go at once. Texts of every
+// length, from one byte to several times the store's blocks of texts, many of them, in order and
+// not, beside shared texts, are read back as added.
+TEST(CellStore, KeepsACopyOfEveryTextAdded) {
+    const std::size_t lengths[] = {1, 15, 16, 300, 100000, 262139, 262140, 262144, 262145, 1 << 20, 3};
+    struct Way {
+        const char* name;
+        bool reversed;
+    };
+    for (const Way way : {Way{"InOrder", false}, Way{"Reversed", true}}) {
+        SCOPED_TRACE(way.name);
+        std::vector<std::string> texts;
+        for (std::size_t i = 0; i < std::size(lengths); ++i) {
+            std::string text(lengths[i], static_cast<char>('a' + i));
+            text.front() = 'A';
+            text.back() = static_cast<char>('0' + i);
+            texts.push_back(std::move(text));
+        }
+        for (int i = 0; i < 3000; ++i) {
+            texts.push_back("学生" + std::to_string(i)); // many short texts across blocks
+        }
+        CellStore store;
+        store.setSharedTexts({"语文"});
+        std::string buffer; // one string reused for every text, as the readers do
+        for (std::size_t k = 0; k < texts.size(); ++k) {
+            const std::size_t i = way.reversed ? texts.size() - 1 - k : k;
+            buffer = texts[i];
+            store.addText(static_cast<std::uint32_t>(i), 0, buffer);
+            store.addSharedText(static_cast<std::uint32_t>(i), 1, 0);
+            buffer.assign(buffer.size(), '#');
+        }
+        store.finish();
+        ASSERT_EQ(store.lastRow(), static_cast<int>(texts.size()));
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            const int row = static_cast<int>(i) + 1;
+            ASSERT_EQ(store.cell(row, 1).kind, ReadKind::Text) << row;
+            ASSERT_EQ(store.cell(row, 1).text, texts[i]) << row;
+            ReadCell both[2];
+            store.readRow(row, 1, both);
+            ASSERT_EQ(both[0].text, texts[i]) << row;
+            ASSERT_EQ(both[1].text, "语文") << row;
+        }
+    }
+}
+
 // Every way of adding the same cells, in order, out of order, with reservations and with cells
 // replaced, gives the same lookups; and readRow and readNumbers give, for any row, first column and
 // length, what cell gives for each of those columns.

@@ -103,8 +103,8 @@ void readWorkbook(std::string_view bytes, const std::string& name, detail::CellS
             if (row >= kMaxRows) {
                 throw common::Refusal(messages::workbookTooLarge(name, messages::kSheetTooManyRows));
             }
-            store.addText(row, static_cast<std::uint16_t>(column), std::move(field));
-            field = std::string();
+            store.addText(row, static_cast<std::uint16_t>(column), field);
+            field.clear();
         }
         ++column;
     };

@@ -47,6 +47,9 @@ struct Oversized {
 // otherwise idle, and 5 to 10 % slower in a series of runs while other work ran (bench/README.md).
 constexpr int kChunkBytes = 256 * 1024;
 
+// The fewest bytes of a sheet part's XML that add a cell to the store: <c><v>0</v></c>.
+constexpr std::uint64_t kSmallestCellBytes = 15;
+
 // The relationship types are the same words under two prefixes: the transitional one and the
 // strict one, which strict-conformance packages use.
 constexpr std::string_view kTransitionalRelationships =
@@ -182,6 +185,34 @@ std::optional<std::uint64_t> parseUnsigned(std::string_view text) {
         value = value < kCap ? value * 10 + digit : kCap; // below 2^44 + 10 before the cap: no overflow
     }
     return std::min(value, kCap);
+}
+
+// A cell reference ("B3", "b3": column letters, then the 1-based row), 1-based; a column beyond 2^30
+// is kept as 2^30. nullopt without letters, without a row or with row 0.
+struct CellReference {
+    std::uint64_t column = 0;
+    std::uint64_t row = 0;
+};
+std::optional<CellReference> parseCellReference(std::string_view text) {
+    CellReference reference;
+    std::size_t letters = 0;
+    for (; letters < text.size(); ++letters) {
+        char letter = text[letters];
+        if (letter >= 'a' && letter <= 'z') {
+            letter = static_cast<char>(letter - 'a' + 'A');
+        }
+        if (letter < 'A' || letter > 'Z') {
+            break;
+        }
+        reference.column =
+            std::min<std::uint64_t>(reference.column * 26 + static_cast<std::uint64_t>(letter - 'A' + 1), 1u << 30);
+    }
+    const std::optional<std::uint64_t> row = parseUnsigned(text.substr(letters));
+    if (letters == 0 || !row || *row == 0) {
+        return std::nullopt;
+    }
+    reference.row = *row;
+    return reference;
 }
 
 // The error code, as Excel numbers them, of an error cell's text; an unknown text counts as #N/A.
@@ -471,6 +502,16 @@ public:
     }
 
     EntryReader open(zip_uint64_t index, std::uint64_t limit) const { return EntryReader(m_zip.get(), index, limit); }
+
+    // The inflated size the archive declares for an entry; 0 when it declares none.
+    std::uint64_t declaredSize(zip_uint64_t index) const {
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (zip_stat_index(m_zip.get(), index, 0, &stat) != 0 || (stat.valid & ZIP_STAT_SIZE) == 0) {
+            return 0;
+        }
+        return stat.size;
+    }
 
 private:
     std::unique_ptr<zip_t, ZipDiscard> m_zip;
@@ -808,10 +849,12 @@ private:
 // The worksheet part: the cells of <sheetData>, added to the store as they come.
 class SheetReader : public XmlHandler {
 public:
-    SheetReader(detail::CellStore& store, const StylesReader& styles, const Limits& limits)
+    // `partBytes`: the sheet part's size as the package declares it (0 when unknown).
+    SheetReader(detail::CellStore& store, const StylesReader& styles, const Limits& limits, std::uint64_t partBytes)
         : m_store(store), m_styles(styles), m_maxRows(limits.rows),
           // The store numbers columns with 16 bits.
-          m_maxColumns(std::min<std::uint64_t>(limits.columns, std::uint64_t{1} << 16)) {}
+          m_maxColumns(std::min<std::uint64_t>(limits.columns, std::uint64_t{1} << 16)),
+          m_partBytes(std::min(partBytes, limits.partBytes)) {}
 
     void start(int depth, std::string_view name, const XML_Char** attributes) override {
         if (m_cellDepth != 0) {
@@ -837,6 +880,8 @@ public:
             }
         } else if (depth == 2 && name == "sheetData") {
             m_sheetDataDepth = depth;
+        } else if (depth == 2 && name == "dimension") {
+            reserveCells(attributes);
         }
     }
 
@@ -879,6 +924,34 @@ private:
         }
     }
 
+    // Room in the store for the cells and rows that <dimension ref="A1:K1048576"> (before the cells)
+    // says the sheet has, so that they are not moved as they come. The reference may claim more than
+    // there is, or be wrong: no more cells, nor rows, are reserved than the part's declared bytes can
+    // hold, kSmallestCellBytes for each, and a reference that does not parse reserves nothing.
+    void reserveCells(const XML_Char** attributes) {
+        const char* ref = attribute(attributes, "ref");
+        if (ref == nullptr || m_reserved) {
+            return;
+        }
+        m_reserved = true;
+        const std::string_view range = trimmed(ref);
+        const std::size_t colon = range.find(':');
+        const std::optional<CellReference> first = parseCellReference(range.substr(0, colon));
+        const std::optional<CellReference> last =
+            colon == std::string_view::npos ? first : parseCellReference(range.substr(colon + 1));
+        if (!first || !last || last->row < first->row || last->column < first->column) {
+            return;
+        }
+        const std::uint64_t lastRow = std::min(last->row, m_maxRows);
+        const std::uint64_t rows = lastRow - std::min(first->row, lastRow) + 1;
+        const std::uint64_t lastColumn = std::min(last->column, m_maxColumns);
+        const std::uint64_t columns = lastColumn - std::min(first->column, lastColumn) + 1;
+        const std::uint64_t most = m_partBytes / kSmallestCellBytes;
+        // The rows' index has a place for each row up to the last, from the sheet's first on.
+        m_store.reserve(static_cast<std::size_t>(std::min(rows * columns, most)),
+                        static_cast<std::size_t>(std::min(lastRow, most)));
+    }
+
     // A row without a number follows the one before.
     void beginRow(int depth, const XML_Char** attributes) {
         std::uint64_t row = m_row + 1;
@@ -915,26 +988,14 @@ private:
             }
         }
         if (r != nullptr) {
-            std::uint64_t column = 0;
-            const char* c = r;
-            for (;; ++c) {
-                char letter = *c;
-                if (letter >= 'a' && letter <= 'z') {
-                    letter = static_cast<char>(letter - 'a' + 'A');
-                }
-                if (letter < 'A' || letter > 'Z') {
-                    break;
-                }
-                column = std::min<std::uint64_t>(column * 26 + static_cast<std::uint64_t>(letter - 'A' + 1), 1u << 30);
-            }
-            std::optional<std::uint64_t> row = parseUnsigned(c);
-            if (c == r || !row || *row == 0) {
+            const std::optional<CellReference> reference = parseCellReference(r);
+            if (!reference) {
                 throw Damaged{messages::kXlsxCellReference};
             }
-            checkColumn(column);
-            checkRow(*row);
-            m_cellRow = *row;
-            m_cellColumn = column;
+            checkColumn(reference->column);
+            checkRow(reference->row);
+            m_cellRow = reference->row;
+            m_cellColumn = reference->column;
         } else {
             checkColumn(m_nextColumn);
             m_cellRow = m_row;
@@ -987,9 +1048,7 @@ private:
         const auto row = static_cast<std::uint32_t>(m_cellRow - 1);
         const auto column = static_cast<std::uint16_t>(m_cellColumn - 1);
         if (m_type == Type::Inline) {
-            m_store.addText(row, column, m_hasInline ? std::move(m_inline) : std::move(m_value));
-            m_inline = std::string();
-            m_value = std::string();
+            m_store.addText(row, column, m_hasInline ? m_inline : m_value);
             return;
         }
         if (!m_hasValue) {
@@ -1001,7 +1060,7 @@ private:
                 // Exam numbers kept as numbers under a format such as 000000000 read as the text shown.
                 if (column == 0) {
                     if (std::optional<std::string> padded = m_styles.zeroPadded(m_style, *number)) {
-                        m_store.addText(row, column, std::move(*padded));
+                        m_store.addText(row, column, *padded);
                         return;
                     }
                 }
@@ -1038,15 +1097,14 @@ private:
         }
     }
 
-    void addValueText(std::uint32_t row, std::uint16_t column) {
-        m_store.addText(row, column, std::move(m_value));
-        m_value = std::string();
-    }
+    void addValueText(std::uint32_t row, std::uint16_t column) { m_store.addText(row, column, m_value); }
 
     detail::CellStore& m_store;
     const StylesReader& m_styles;
     const std::uint64_t m_maxRows;
     const std::uint64_t m_maxColumns;
+    const std::uint64_t m_partBytes;
+    bool m_reserved = false; // the first <dimension> counts
 
     // The depths of the open <sheetData>, <row>, <c> and <is> elements; 0 when none is open.
     int m_sheetDataDepth = 0;
@@ -1131,7 +1189,7 @@ public:
             parse(referencedPart(folder, r->target), styles);
         }
         store.setName(chosen->name);
-        SheetReader cells(store, styles, m_limits);
+        SheetReader cells(store, styles, m_limits, m_archive.declaredSize(sheetEntry));
         parse(sheetEntry, cells);
         store.finish();
     }

@@ -567,6 +567,49 @@ TEST(XlsxReader, LargeSheetIsReadWhole) {
     }
 }
 
+// <dimension> before the cells only reserves room for them: whatever range it claims (exactly the
+// cells, fewer, a whole sheet, a range that is reversed or no range at all), the same cells are read.
+TEST(XlsxReader, TheDimensionChangesNoCell) {
+    const std::string sheetData = "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>考号</t></is></c>"
+                                  "<c r=\"C1\" t=\"s\"><v>0</v></c></row>"
+                                  "<row r=\"2\"><c r=\"A2\"><v>85.5</v></c><c r=\"B2\"><v>90</v></c></row>"
+                                  "<row r=\"3\"><c r=\"C3\" t=\"inlineStr\"><is><t>丙</t></is></c></row>";
+    const std::vector<Cell> cells{text(1, 1, "考号"), text(1, 3, "语文"), number(2, 1, 85.5), number(2, 2, 90),
+                                  text(3, 3, "丙")};
+    const char* const dimensions[] = {
+        nullptr,
+        "A1:C3",
+        "A1",
+        "B2",
+        "A1:XFD1048576",
+        "A1:C1048576",
+        "C3:A1",
+        "a1:c3",
+        " A1:C3 ",
+        "A0:C3",
+        "A1:",
+        ":",
+        "",
+        "1:3",
+        "A1:C3:D4",
+        "A1:C99999999999999999999",
+    };
+    for (const char* dimension : dimensions) {
+        SCOPED_TRACE(dimension != nullptr ? dimension : "(none)");
+        const std::string element =
+            dimension != nullptr ? "<dimension ref=\"" + std::string(dimension) + "\"/>" : std::string();
+        Book b;
+        b.sheets.push_back({"成绩", "worksheet", "worksheets/sheet1.xml",
+                            "<worksheet xmlns=\"" + std::string(kMain) + "\">" + element + "<sheetData>" + sheetData +
+                                "</sheetData></worksheet>"});
+        b.sharedStrings = "<si><t>语文</t></si>";
+        for (bool stored : {false, true}) {
+            SCOPED_TRACE(stored ? "stored" : "deflated");
+            expectCells(readXlsx(b.bytes(stored)), cells);
+        }
+    }
+}
+
 TEST(XlsxReader, ZipSignature) {
     EXPECT_TRUE(xlsx::hasZipSignature(book("").bytes()));
     EXPECT_TRUE(xlsx::hasZipSignature(std::string("PK\x05\x06", 4) + std::string(18, '\0')));
