@@ -75,21 +75,22 @@ std::vector<std::string> checkImport(const ScoreSheet& sheet, const GradeDataSet
 
     // Exam numbers that occur more than once, in the order they first occur, each with its rows: the
     // students of one exam number are chained from the first to the last.
-    const std::vector<std::string>& numbers = sheet.examNumbers;
+    const std::vector<Student>& students = data.StudentArray; // in sheet order
+    const std::size_t studentCount = students.size();
     constexpr std::uint32_t kNone = UINT32_MAX;
-    std::vector<std::uint32_t> nextOf(numbers.size(), kNone);
-    std::vector<std::uint32_t> lastOf(numbers.size(), kNone); // for the first of each exam number
+    std::vector<std::uint32_t> nextOf(studentCount, kNone);
+    std::vector<std::uint32_t> lastOf(studentCount, kNone); // for the first of each exam number
     {
         std::size_t capacity = 16;
-        while (capacity < 2 * numbers.size()) {
+        while (capacity < 2 * studentCount) {
             capacity *= 2;
         }
         std::vector<std::uint32_t> slots(capacity, kNone); // the first student of each exam number
         const std::hash<std::string_view> hash;
-        for (std::size_t i = 0; i < numbers.size(); ++i) {
-            const std::string_view number = numbers[i];
+        for (std::size_t i = 0; i < studentCount; ++i) {
+            const std::string_view number = students[i].examNumber;
             std::size_t slot = hash(number) & (capacity - 1);
-            while (slots[slot] != kNone && numbers[slots[slot]] != number) {
+            while (slots[slot] != kNone && students[slots[slot]].examNumber != number) {
                 slot = (slot + 1) & (capacity - 1);
             }
             if (slots[slot] == kNone) {
@@ -103,7 +104,7 @@ std::vector<std::string> checkImport(const ScoreSheet& sheet, const GradeDataSet
         }
     }
     Examples repeated;
-    for (std::size_t i = 0; i < numbers.size(); ++i) {
+    for (std::size_t i = 0; i < studentCount; ++i) {
         if (lastOf[i] == kNone || nextOf[i] == kNone) {
             continue; // not the first of its exam number, or its only one
         }
@@ -111,7 +112,7 @@ std::vector<std::string> checkImport(const ScoreSheet& sheet, const GradeDataSet
         for (std::uint32_t k = static_cast<std::uint32_t>(i); k != kNone; k = nextOf[k]) {
             rows.push_back(std::to_string(sheetRowOf(k)));
         }
-        repeated.add(messages::duplicateExample(numbers[i], Examples::join(rows, "、")));
+        repeated.add(messages::duplicateExample(students[i].examNumber, Examples::join(rows, "、")));
     }
     if (repeated.count() > 0) {
         findings.push_back(messages::repeatedExamNumbers(repeated.count(), repeated.joined(), repeated.more()));
@@ -167,8 +168,8 @@ std::vector<std::string> checkImport(const ScoreSheet& sheet, const GradeDataSet
     std::unordered_map<std::string_view, std::size_t> codeIndex;
     std::vector<std::pair<std::string_view, std::size_t>> codeCounts; // in the order they first occur
     std::size_t lastCode = 0;
-    for (const std::string& number : numbers) {
-        const std::string_view code = examCodes(number).grade;
+    for (const Student& student : students) {
+        const std::string_view code = examCodes(student.examNumber).grade;
         if (codeCounts.empty() || codeCounts[lastCode].first != code) {
             const auto [entry, added] = codeIndex.try_emplace(code, codeCounts.size());
             if (added) {

@@ -202,6 +202,11 @@ ScoreSheet readScoreSheet(const spreadsheet::Worksheet& sheet) {
 }
 
 GradeDataSet BuildGradeDataSet(catalogue::TDM& dm, const ScoreSheet& sheet, common::Progress& progress) {
+    ScoreSheet copy = sheet;
+    return BuildGradeDataSet(dm, std::move(copy), progress);
+}
+
+GradeDataSet BuildGradeDataSet(catalogue::TDM& dm, ScoreSheet&& sheet, common::Progress& progress) {
     GradeDataSet data;
     catalogue::CatalogueRows catalogue = dm.readCatalogue();
     data.SchoolArray = std::move(catalogue.schools);
@@ -255,8 +260,8 @@ GradeDataSet BuildGradeDataSet(catalogue::TDM& dm, const ScoreSheet& sheet, comm
     progress.reset(st);
     for (int i = 0; i < st; ++i) {
         Student& student = data.StudentArray.emplace_back();
-        student.examNumber = sheet.examNumbers[static_cast<std::size_t>(i)];
-        student.name = sheet.names[static_cast<std::size_t>(i)];
+        student.examNumber = std::move(sheet.examNumbers[static_cast<std::size_t>(i)]);
+        student.name = std::move(sheet.names[static_cast<std::size_t>(i)]);
         const Score* first = sheet.scores.data() + static_cast<std::size_t>(i) * sc;
         student.scores.assign(first, first + sc);
         const int group = groupOfCodes.find(examCodes(student.examNumber));
@@ -270,16 +275,22 @@ GradeDataSet BuildGradeDataSet(catalogue::TDM& dm, const ScoreSheet& sheet, comm
     for (ClassSummary& summary : data.ClassSumArray) {
         summary.examinees = groupSizes[static_cast<std::size_t>(summary.group)];
     }
+    // The students are in the data set now: their memory in the sheet serves the steps that follow.
+    sheet.examNumbers = {};
+    sheet.names = {};
+    sheet.scores = {};
     return data;
 }
 
 GradeDataSet importScores(const std::string& path, catalogue::TDM& dm, common::Progress& progress,
                           std::vector<std::string>* findings) {
-    const ScoreSheet sheet = readScoreSheet(spreadsheet::Worksheet::open(path));
-    GradeDataSet data = BuildGradeDataSet(dm, sheet, progress);
+    // The worksheet, with its cells, goes as soon as the sheet is read; the students' texts and
+    // scores then move from the sheet into the data set.
+    ScoreSheet sheet = readScoreSheet(spreadsheet::Worksheet::open(path));
+    GradeDataSet data = BuildGradeDataSet(dm, std::move(sheet), progress);
     data.SourceWorkbook = path;
     if (findings != nullptr) {
-        *findings = checkImport(sheet, data);
+        *findings = checkImport(sheet, data); // what the sheet keeps: its subjects and the rows left over
     }
     return data;
 }

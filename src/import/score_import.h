@@ -62,9 +62,14 @@ ScoreSheet readScoreSheet(const spreadsheet::Worksheet& sheet);
 // the student count and advances it once per student. Database errors are common::Failure. Nothing
 // outside the returned value is changed.
 GradeDataSet BuildGradeDataSet(catalogue::TDM& dm, const ScoreSheet& sheet, common::Progress& progress);
+// The same, taking the students' exam numbers and names out of `sheet` rather than copying them and
+// freeing its students' memory, so that a large grade is not held twice: `sheet` keeps its subjects
+// and the rows left over below the students (what checkImport reads of it), and has no students.
+GradeDataSet BuildGradeDataSet(catalogue::TDM& dm, ScoreSheet&& sheet, common::Progress& progress);
 
 // What the import leaves out or counts twice without a word, one user's line per finding (empty
-// when nothing is found), for a successful import of `sheet` into `data`: rows not imported below
+// when nothing is found), for a successful import of `sheet` into `data` (its students still in sheet
+// order, as BuildGradeDataSet makes them: their exam numbers are read there): rows not imported below
 // the first blank exam number, students whose exam number names no class of the grade, exam numbers
 // that occur more than once, classes of the grade without a student, classes whose catalogue
 // subjects and the workbook's differ, and a grade code of the first exam number that most exam

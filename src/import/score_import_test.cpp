@@ -127,6 +127,57 @@ TEST_F(TwoSchools, BuildsTheClassSummaryOfEverySchoolWithTheGradeCode) {
     EXPECT_EQ(progress.advances, 7) << "one step per student";
 }
 
+// Built from a sheet it may empty, the data set is the one built from a copy: the students' texts
+// (short ones and ones longer than a string holds within itself) and scores move into it, and the
+// sheet keeps its subjects and the rows left over, which the import check reads, and no student.
+TEST_F(TwoSchools, TakingTheStudentsOutOfTheSheetBuildsTheSameDataSet) {
+    ScoreSheet sheet = sheetOf({"语文", "物理"}, {
+                                                     {"010201001", "甲", {90, 80}},
+                                                     {"010202001", "欧阳长名字的学生", {70.5, 60}},
+                                                     {"０１０２０１００２ with a long tail", "", {0, 150}},
+                                                 });
+    sheet.firstBlankRow = 5;
+    sheet.leftOver = {{7, "010201009"}};
+    RecordingProgress copyProgress;
+    const GradeDataSet copied = BuildGradeDataSet(catalogue.dm(), sheet, copyProgress);
+    RecordingProgress progress;
+    const GradeDataSet taken = BuildGradeDataSet(catalogue.dm(), std::move(sheet), progress);
+
+    ASSERT_EQ(taken.StudentCount(), 3);
+    EXPECT_EQ(fieldOf(taken.StudentArray, &Student::examNumber),
+              (std::vector<std::string>{"010201001", "010202001", "０１０２０１００２ with a long tail"}));
+    EXPECT_EQ(fieldOf(taken.StudentArray, &Student::name), (std::vector<std::string>{"甲", "欧阳长名字的学生", ""}));
+    EXPECT_EQ(fieldOf(taken.StudentArray, &Student::group), (std::vector<int>{0, 1, -1}));
+    for (int i = 0; i < taken.StudentCount(); ++i) {
+        SCOPED_TRACE(i);
+        const Student& a = taken.StudentArray[static_cast<std::size_t>(i)];
+        const Student& b = copied.StudentArray[static_cast<std::size_t>(i)];
+        EXPECT_EQ(a.examNumber, b.examNumber);
+        EXPECT_EQ(a.name, b.name);
+        EXPECT_EQ(a.group, b.group);
+        ASSERT_EQ(a.scores.size(), 2u);
+        ASSERT_EQ(b.scores.size(), 2u);
+        for (std::size_t j = 0; j < 2; ++j) {
+            EXPECT_EQ(a.scores[j].value(), b.scores[j].value());
+        }
+    }
+    EXPECT_EQ(taken.StudentArray[1].scores[0].value(), 70.5);
+    EXPECT_EQ(fieldOf(taken.ClassSumArray, &ClassSummary::examinees),
+              fieldOf(copied.ClassSumArray, &ClassSummary::examinees));
+    EXPECT_EQ(taken.GradeCode, "02");
+    EXPECT_EQ(progress.advances, 3);
+
+    EXPECT_EQ(sheet.subjects, (std::vector<std::string>{"语文", "物理"}));
+    EXPECT_EQ(sheet.firstBlankRow, 5);
+    ASSERT_EQ(sheet.leftOver.size(), 1u);
+    EXPECT_EQ(sheet.leftOver[0].examNumber, "010201009");
+    EXPECT_EQ(sheet.studentCount(), 0);
+    EXPECT_TRUE(sheet.scores.empty());
+    const std::vector<std::string> findings = checkImport(sheet, taken);
+    EXPECT_EQ(findings, checkImport(sheet, copied));
+    EXPECT_GE(findings.size(), 2u) << "the row left over and the exam number of no class";
+}
+
 TEST_F(TwoSchools, NoGradeWithTheCodeLeavesOnlyTitleRows) {
     RecordingProgress progress;
     const GradeDataSet data = BuildGradeDataSet(catalogue.dm(), sheetOf({"语文"}, {{"019901", "甲", {1}}}), progress);
