@@ -522,7 +522,7 @@ private:
 // What a part's reader does with its elements. `depth` is 1 for the root element; names are local
 // names, without namespace, so that transitional and strict parts (and any prefixes) read alike.
 // Attributes come as expat gives them: name, value, ..., nullptr; an attribute in a namespace is
-// named "URI\x01local".
+// named "URI\x01local", or as written ("r:id") in a part read with Names::AsWritten.
 class XmlHandler {
 public:
     virtual ~XmlHandler() = default;
@@ -547,17 +547,36 @@ std::string_view localName(const XML_Char* name) {
     return separator != std::string_view::npos ? whole.substr(separator + 1) : whole;
 }
 
-// An expat parser in namespace mode. A handler's exception cannot cross expat's C frames: it is kept,
-// the parser is stopped and the exception is thrown again once expat has returned.
+// How expat gives a part's names.
+enum class Names {
+    // With namespace processing: "URI\x01local" for a name in a namespace, so that a reader can tell
+    // an attribute's namespace (r:id).
+    Expanded,
+    // As written ("c", "x:c", "r:id"), the local name after the colon: expat then neither looks up
+    // nor copies a namespace for each element and attribute, a tenth of its work on a sheet part, and
+    // the local name is found in a few characters instead of after a long namespace. For a part whose
+    // reader needs local names and attributes without a prefix only. A prefix must still be declared,
+    // as namespace processing requires.
+    AsWritten,
+};
+
+// An expat parser. A handler's exception cannot cross expat's C frames: it is kept, the parser is
+// stopped and the exception is thrown again once expat has returned.
 class XmlParser {
 public:
-    explicit XmlParser(XmlHandler& handler)
-        : m_parser(XML_ParserCreateNS(nullptr, kNamespaceSeparator)), m_handler(handler) {
+    explicit XmlParser(XmlHandler& handler, Names names = Names::Expanded)
+        : m_parser(names == Names::Expanded ? XML_ParserCreateNS(nullptr, kNamespaceSeparator)
+                                            : XML_ParserCreate(nullptr)),
+          m_handler(handler) {
         if (m_parser == nullptr) {
             throw std::bad_alloc();
         }
         XML_SetUserData(m_parser, this);
-        XML_SetElementHandler(m_parser, &XmlParser::onStart, &XmlParser::onEnd);
+        if (names == Names::Expanded) {
+            XML_SetElementHandler(m_parser, &XmlParser::onStart, &XmlParser::onEnd);
+        } else {
+            XML_SetElementHandler(m_parser, &XmlParser::onStartAsWritten, &XmlParser::onEndAsWritten);
+        }
         XML_SetCharacterDataHandler(m_parser, &XmlParser::onText);
         // The parts of a package have no document type declaration; refusing one also keeps out
         // entity definitions and their expansion.
@@ -609,6 +628,23 @@ private:
         auto* self = static_cast<XmlParser*>(data);
         self->guarded([&] { self->m_handler.end(self->m_depth--); });
     }
+    static void XMLCALL onStartAsWritten(void* data, const XML_Char* name, const XML_Char** attributes) {
+        auto* self = static_cast<XmlParser*>(data);
+        self->guarded([&] {
+            const int depth = ++self->m_depth;
+            self->declarePrefixes(depth, attributes);
+            self->m_handler.start(depth, self->unprefixed(name), attributes);
+        });
+    }
+    static void XMLCALL onEndAsWritten(void* data, const XML_Char*) {
+        auto* self = static_cast<XmlParser*>(data);
+        self->guarded([&] {
+            while (!self->m_prefixes.empty() && self->m_prefixes.back().depth == self->m_depth) {
+                self->m_prefixes.pop_back();
+            }
+            self->m_handler.end(self->m_depth--);
+        });
+    }
     static void XMLCALL onText(void* data, const XML_Char* text, int length) {
         auto* self = static_cast<XmlParser*>(data);
         self->guarded([&] { self->m_handler.text(std::string_view(text, static_cast<std::size_t>(length))); });
@@ -618,9 +654,75 @@ private:
         self->guarded([] { throw Damaged{messages::kXlsxXmlBroken}; });
     }
 
+    // A name as written and the place of its first colon (npos without one), found in one walk: the
+    // names of a sheet are a few characters long, shorter than calls to search them would be.
+    static std::pair<std::string_view, std::size_t> withColon(const XML_Char* name) {
+        std::size_t colon = std::string_view::npos;
+        std::size_t length = 0;
+        for (; name[length] != '\0'; ++length) {
+            if (name[length] == ':' && colon == std::string_view::npos) {
+                colon = length;
+            }
+        }
+        return {std::string_view(name, length), colon};
+    }
+
+    // Names as written: the prefixes an element's attributes declare (xmlns:x="URI"), in scope until
+    // the element ends; then any other prefixed attribute's prefix must be in scope.
+    void declarePrefixes(int depth, const XML_Char** attributes) {
+        constexpr std::string_view kDeclaration = "xmlns:";
+        bool prefixed = false;
+        for (const XML_Char** attribute = attributes; *attribute != nullptr; attribute += 2) {
+            const auto [name, colon] = withColon(attribute[0]);
+            if (colon == std::string_view::npos) {
+                continue;
+            }
+            if (name.starts_with(kDeclaration)) {
+                if (*attribute[1] == '\0') {
+                    throw Damaged{messages::kXlsxXmlBroken}; // a prefix cannot be undeclared
+                }
+                m_prefixes.push_back({std::string(name.substr(kDeclaration.size())), depth});
+            } else {
+                prefixed = true;
+            }
+        }
+        for (const XML_Char** attribute = attributes; prefixed && *attribute != nullptr; attribute += 2) {
+            const auto [name, colon] = withColon(attribute[0]);
+            if (colon != std::string_view::npos && !name.starts_with(kDeclaration)) {
+                checkPrefix(name.substr(0, colon));
+            }
+        }
+    }
+    // The local name of an element's name as written; its prefix must be in scope.
+    std::string_view unprefixed(const XML_Char* written) const {
+        const auto [name, colon] = withColon(written);
+        if (colon == std::string_view::npos) {
+            return name;
+        }
+        checkPrefix(name.substr(0, colon));
+        return name.substr(colon + 1);
+    }
+    void checkPrefix(std::string_view prefix) const {
+        if (prefix == "xml") {
+            return; // bound by XML itself
+        }
+        for (const Prefix& declared : m_prefixes) {
+            if (declared.name == prefix) {
+                return;
+            }
+        }
+        throw Damaged{messages::kXlsxXmlBroken};
+    }
+
+    struct Prefix {
+        std::string name;
+        int depth = 0; // of the element that declares it
+    };
+
     XML_Parser m_parser;
     XmlHandler& m_handler;
     int m_depth = 0;
+    std::vector<Prefix> m_prefixes; // names as written: in scope, innermost last
     std::exception_ptr m_failure;
 };
 
@@ -1190,13 +1292,13 @@ public:
         }
         store.setName(chosen->name);
         SheetReader cells(store, styles, m_limits, m_archive.declaredSize(sheetEntry));
-        parse(sheetEntry, cells);
+        parse(sheetEntry, cells, Names::AsWritten);
         store.finish();
     }
 
 private:
-    void parse(zip_uint64_t entry, XmlHandler& handler) const {
-        XmlParser parser(handler);
+    void parse(zip_uint64_t entry, XmlHandler& handler, Names names = Names::Expanded) const {
+        XmlParser parser(handler, names);
         InflatedPieces pieces(m_archive.open(entry, m_limits.partBytes));
         parser.parse(pieces);
     }

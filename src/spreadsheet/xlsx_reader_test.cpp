@@ -387,6 +387,20 @@ Book otherSheetsFirst() {
     return b;
 }
 
+Book prefixesInScope() {
+    // Prefixes declared where they are used, before or after the attribute that uses them, on an
+    // ancestor, and xml: without a declaration; an extension namespace on a cell.
+    Book b;
+    b.sheets.push_back({"成绩", "worksheet", "worksheets/sheet1.xml",
+                        "<x:worksheet mc:Ignorable=\"y\" xmlns:x=\"" + std::string(kMain) +
+                            "\" xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\">"
+                            "<x:sheetData><x:row r=\"1\" xmlns:y=\"urn:y\"><x:c r=\"A1\" y:note=\"1\"><x:v>1</x:v>"
+                            "</x:c><x:c r=\"B1\" t=\"inlineStr\"><x:is><x:t xml:space=\"preserve\"> 甲 </x:t></x:is>"
+                            "</x:c></x:row><row r=\"2\" xmlns=\"" +
+                            kMain + "\"><c r=\"A2\"><v>2</v></c></row></x:sheetData></x:worksheet>"});
+    return b;
+}
+
 Book zeroPadded() {
     Book b = book("<row r=\"1\"><c r=\"A1\" s=\"1\"><v>10201001</v></c><c r=\"B1\" s=\"1\"><v>10201001</v></c>"
                   "<c r=\"C1\" s=\"2\"><v>10201001</v></c></row>"
@@ -409,6 +423,7 @@ Book zeroPadded() {
 
 std::vector<CellCase> cellCases() {
     return {
+        {"PrefixesInScope", prefixesInScope(), {number(1, 1, 1), text(1, 2, " 甲 "), number(2, 1, 2)}},
         {"Numbers",
          book("<row r=\"1\"><c r=\"A1\"><v>85.5</v></c><c r=\"B1\" t=\"n\"><v>1E3</v></c><c r=\"C1\"><v> -0.25 "
               "</v></c><c r=\"D1\"><v>0.1</v></c><c r=\"E1\"><v>+2</v></c><c r=\"F1\"><v>123456789012345</v></c>"
@@ -750,6 +765,12 @@ std::vector<RefusalCase> refusalCases() {
         // Malformed XML, in each part that is read.
         {"SheetTagsMismatched", sheet("<row r=\"1\"><c r=\"A1\"><v>1</v></row>"), corrupt(messages::kXlsxXmlBroken)},
         {"SheetPrefixUnbound", sheet("<x:row r=\"1\"/>"), corrupt(messages::kXlsxXmlBroken)},
+        {"SheetPrefixOutOfScope", sheet("<row r=\"1\" xmlns:y=\"urn:y\"/><y:row r=\"2\"/>"),
+         corrupt(messages::kXlsxXmlBroken)},
+        {"SheetAttributePrefixUnbound", sheet("<row r=\"1\"><c r=\"A1\" y:note=\"1\"><v>1</v></c></row>"),
+         corrupt(messages::kXlsxXmlBroken)},
+        {"SheetPrefixUndeclared", sheet("<row r=\"1\" xmlns:y=\"\"><y:c r=\"A1\"><v>1</v></y:c></row>"),
+         corrupt(messages::kXlsxXmlBroken)},
         {"SheetNotXml", zipArchive(withPart(normal, "xl/worksheets/sheet1.xml", std::string("\x01\x02\xFF\xFE", 4))),
          corrupt(messages::kXlsxXmlBroken)},
         {"SheetEndsEarly", zipArchive(withPart(normal, "xl/worksheets/sheet1.xml", worksheetXml(cell).substr(0, 150))),
