@@ -23,6 +23,10 @@ public:
         }
         ++m_count;
     }
+    // Counts an example without making it: once ten are kept, the others are only counted, and an
+    // example that takes work to make need not be made (see keepsMore).
+    void skip() { ++m_count; }
+    bool keepsMore() const { return m_kept.size() < kExamples; }
     std::size_t count() const { return m_count; }
     bool more() const { return m_count > m_kept.size(); }
     std::string joined() const { return join(m_kept, "、"); }
@@ -107,6 +111,10 @@ std::vector<std::string> checkImport(const ScoreSheet& sheet, const GradeDataSet
     for (std::size_t i = 0; i < studentCount; ++i) {
         if (lastOf[i] == kNone || nextOf[i] == kNone) {
             continue; // not the first of its exam number, or its only one
+        }
+        if (!repeated.keepsMore()) {
+            repeated.skip();
+            continue;
         }
         std::vector<std::string> rows;
         for (std::uint32_t k = static_cast<std::uint32_t>(i); k != kNone; k = nextOf[k]) {
