@@ -296,7 +296,7 @@ FileError fileErrorOf(int systemError) {
     }
 }
 
-FileError readWholeFile(const std::string& path, std::string& bytes) {
+FileError readWholeFile(const std::string& path, FileBytes& bytes) {
     std::wstring wide = widePath(path);
     if (wide.empty()) {
         return FileError::NotFound;
@@ -314,13 +314,14 @@ FileError readWholeFile(const std::string& path, std::string& bytes) {
     if (GetFileType(file) != FILE_TYPE_DISK || !GetFileSizeEx(file, &size) || size.QuadPart < 0) {
         result = FileError::Other;
     } else {
-        bytes.resize(static_cast<std::size_t>(size.QuadPart));
+        const auto wanted = static_cast<std::size_t>(size.QuadPart);
+        bytes.m_data = std::make_unique_for_overwrite<char[]>(wanted);
         std::size_t done = 0;
-        while (done < bytes.size()) {
-            std::size_t left = bytes.size() - done;
+        while (done < wanted) {
+            std::size_t left = wanted - done;
             DWORD part = static_cast<DWORD>(left < (std::size_t{1} << 30) ? left : (std::size_t{1} << 30));
             DWORD got = 0;
-            if (!ReadFile(file, bytes.data() + done, part, &got, nullptr)) {
+            if (!ReadFile(file, bytes.m_data.get() + done, part, &got, nullptr)) {
                 result = fileErrorOf(static_cast<int>(GetLastError()));
                 break;
             }
@@ -329,7 +330,7 @@ FileError readWholeFile(const std::string& path, std::string& bytes) {
             }
             done += got;
         }
-        bytes.resize(done);
+        bytes.m_size = done;
     }
     CloseHandle(file);
     return result;
@@ -391,7 +392,7 @@ FileError fileErrorOf(int systemError) {
     }
 }
 
-FileError readWholeFile(const std::string& path, std::string& bytes) {
+FileError readWholeFile(const std::string& path, FileBytes& bytes) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         return fileErrorOf(errno);
@@ -403,10 +404,11 @@ FileError readWholeFile(const std::string& path, std::string& bytes) {
     } else if (!S_ISREG(status.st_mode)) {
         result = S_ISDIR(status.st_mode) ? FileError::IsFolder : FileError::Other;
     } else {
-        bytes.resize(static_cast<std::size_t>(status.st_size));
+        const auto wanted = static_cast<std::size_t>(status.st_size);
+        bytes.m_data = std::make_unique_for_overwrite<char[]>(wanted);
         std::size_t done = 0;
-        while (done < bytes.size()) {
-            ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
+        while (done < wanted) {
+            ssize_t got = ::read(fd, bytes.m_data.get() + done, wanted - done);
             if (got < 0 && errno == EINTR) {
                 continue;
             }
@@ -419,7 +421,7 @@ FileError readWholeFile(const std::string& path, std::string& bytes) {
             }
             done += static_cast<std::size_t>(got);
         }
-        bytes.resize(done);
+        bytes.m_size = done;
     }
     ::close(fd);
     return result;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,10 +39,22 @@ struct FileStatus {
 };
 FileStatus fileStatus(const std::string& path);
 
+// A file's bytes read whole into memory of their own. The memory is not cleared before the bytes are
+// read into it: for a large workbook, clearing would write every page once more before the read does.
+class FileBytes {
+public:
+    std::string_view view() const { return {m_data.get(), m_size}; }
+
+private:
+    friend FileError readWholeFile(const std::string& path, FileBytes& bytes);
+    std::unique_ptr<char[]> m_data;
+    std::size_t m_size = 0;
+};
+
 // Reads the whole regular file at `path` into `bytes`. A file that becomes shorter while it is read
 // gives what is there. Returns FileError::None, or what went wrong (IsFolder for a folder); `bytes`
 // is unspecified then.
-FileError readWholeFile(const std::string& path, std::string& bytes);
+FileError readWholeFile(const std::string& path, FileBytes& bytes);
 
 // An open file: a file descriptor on POSIX, a HANDLE on Windows.
 using FileHandle = std::intptr_t;

@@ -37,17 +37,20 @@ TEST(ReadWholeFile, GivesEveryByte) {
         content[i] = static_cast<char>(i * 7 % 251);
     }
     writeFile(dir.file("成绩.xls"), content);
-    std::string bytes = "left over";
+    writeFile(dir.file("short"), "left over");
+    FileBytes bytes;
+    ASSERT_EQ(readWholeFile(dir.file("short"), bytes), FileError::None);
+    EXPECT_EQ(bytes.view(), "left over");
     ASSERT_EQ(readWholeFile(dir.file("成绩.xls"), bytes), FileError::None);
-    EXPECT_EQ(bytes, content);
+    EXPECT_EQ(bytes.view(), content);
     writeFile(dir.file("empty"), "");
     ASSERT_EQ(readWholeFile(dir.file("empty"), bytes), FileError::None);
-    EXPECT_EQ(bytes, "");
+    EXPECT_EQ(bytes.view(), "");
 }
 
 TEST(ReadWholeFile, MissingFileAndFolder) {
     TempDir dir;
-    std::string bytes;
+    FileBytes bytes;
     EXPECT_EQ(readWholeFile(dir.file("无此文件.xls"), bytes), FileError::NotFound);
     EXPECT_EQ(readWholeFile(dir.file("无此文件夹/a.xls"), bytes), FileError::NotFound);
     EXPECT_EQ(readWholeFile(dir.path().string(), bytes), FileError::IsFolder);

@@ -33,11 +33,11 @@ Worksheet Worksheet::openBytes(std::string_view bytes, const std::string& name) 
 }
 
 Worksheet Worksheet::open(const std::string& path) {
-    std::string bytes;
+    common::platform::FileBytes bytes;
     if (common::platform::readWholeFile(path, bytes) != common::platform::FileError::None) {
         throw common::Refusal(messages::workbookUnreadable(path));
     }
-    return openBytes(bytes, path);
+    return openBytes(bytes.view(), path);
 }
 
 ReadCell Worksheet::cell(int row, int column) const {
