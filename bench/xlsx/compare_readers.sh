@@ -3,7 +3,8 @@
 # with the reader of several commits, in alternating rounds, and prints for each workbook and commit
 # the medians of the wall time and the CPU time (user + system) of `bench-xlsx --peak open`, and its
 # peak memory. Each commit is built once, as a Release tree without tests, under
-# /tmp/bench-xlsx-builds/COMMIT.
+# /tmp/bench-xlsx-builds/COMMIT (bench-xlsx and score-report, which bench/alternate.py can then run
+# in turns); name commits by their hash, as a name such as HEAD moves.
 #
 #   bench/xlsx/compare_readers.sh ROUNDS FOLDER COMMIT...
 set -eu
@@ -14,12 +15,12 @@ source=$(git -C "$(dirname "$0")" rev-parse --show-toplevel)
 results=$(mktemp)
 for commit in "$@"; do
     tree=/tmp/bench-xlsx-builds/$commit
-    if [ ! -x "$tree/build/bench/xlsx/bench-xlsx" ]; then
+    if [ ! -x "$tree/build/bench/xlsx/bench-xlsx" ] || [ ! -x "$tree/build/src/batch/score-report" ]; then
         mkdir -p "$tree"
         git -C "$source" archive "$commit" | tar -x -C "$tree"
         cmake -S "$tree" -B "$tree/build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSCORE_BUILD_TESTS=OFF \
             -DSCORE_BUILD_BENCH=ON >/dev/null
-        ninja -C "$tree/build" -j2 bench-xlsx >/dev/null
+        ninja -C "$tree/build" -j2 bench-xlsx score-report >/dev/null
     fi
 done
 echo "load at the start: $(cat /proc/loadavg)"
