@@ -6,6 +6,7 @@
 #include "startup.h"
 
 #include "catalogue/demo.h"
+#include "catalogue/settings_table.h"
 #include "common/messages.h"
 #include "spreadsheet/worksheet.h"
 #include "support/score_workbook.h"
@@ -122,6 +123,34 @@ TEST_F(ReportsWindow, ImportReplacesTheDataSetOnlyWhenItSucceeds) {
         EXPECT_EQ(form().gradeData()->StudentCount(), 5) << "the first grade's data stays";
         EXPECT_EQ(form().gradeData()->SubjectCount(), 2);
     }
+}
+
+// The absence rule stored in the catalogue decides at the import whether a blank score is absent;
+// a grade imported with absent scores is not exported once the rule refuses them again.
+TEST_F(ReportsWindow, TheStoredAbsenceRuleDecidesTheImportAndTheExport) {
+    const auto storeAbsence = [this](const char* rule) {
+        catalogue::TDM dm(dir.file("Data.mdb"));
+        catalogue::saveSettings(dm.connection(), {{"absence", rule}});
+    };
+    storeAbsence("exclude");
+    importWorkbook("blank.xls");
+    ASSERT_EQ(dialogs.shown.size(), 3u);
+    EXPECT_EQ(dialogs.shown[1], "信息:年级成绩数据导入成功！");
+    EXPECT_NE(dialogs.shown[2].find("共有 1 个缺考成绩（空白、“缺考”或“缺”）：语文 1 个"), std::string::npos)
+        << dialogs.shown[2];
+    ASSERT_NE(form().gradeData(), nullptr);
+    EXPECT_TRUE(form().gradeData()->StudentArray[0].scores[0].absent());
+
+    dialogs.shown.clear();
+    dialogs.fileNames.push_back(dir.file("class.xls"));
+    click("EBJBtn");
+    EXPECT_EQ(dialogs.shown.back(), "信息:班级评估表导出成功！");
+    EXPECT_EQ(spreadsheet::Worksheet::open(dir.file("class.xls")).text(4, 3), "0") << "nobody present";
+
+    storeAbsence("refuse");
+    dialogs.shown.clear();
+    click("EBJBtn");
+    EXPECT_EQ(dialogs.shown, (std::vector<std::string>{std::string("警告:") + messages::kAbsentScoresButRefused}));
 }
 
 TEST_F(ReportsWindow, ExportsCheckFirstThenAskForTheFileAndSave) {

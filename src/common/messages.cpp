@@ -192,6 +192,11 @@ std::string batchHelp() {
            "                           each class's participation count from the catalogue\n"
            "  --rule T1,C,T2,Q         参考人数 >= T1 时参评人数 = C；参考人数 < T2 时参评人数 = 参考人数 * Q %\n"
            "                           examinees >= T1: C; examinees < T2: examinees x Q % (this wins)\n"
+           "  --absent RULE            缺考（空白、“缺考”或“缺”的成绩）的处理：refuse 不能导入（默认取目录中\n"
+           "                           保存的评估设置，未保存时为 refuse），exclude 不计入统计，zero 按0分计\n"
+           "                           absent scores (blank, \"缺考\" or \"缺\"): refuse to import (by default\n"
+           "                           the stored settings, else refuse), exclude the student from the\n"
+           "                           subject's figures, or count them as zero\n"
            "  --pass P                 及格线为满分的 P %（0 到 100 的整数；默认取目录中保存的评估设置，\n"
            "                           未保存时为 60）\n"
            "                           the pass line, P % of full marks (a whole number from 0 to 100; by\n"
@@ -222,6 +227,11 @@ std::string batchHelp() {
 std::string batchBadPercent(std::string_view option, std::string_view value) {
     return concat({"选项 ", option, " 的值", quoted(value), "不是 0 到 100 之间的整数 / option ", option,
                    " takes a whole number from 0 to 100"});
+}
+
+std::string batchBadAbsence(std::string_view option, std::string_view value) {
+    return concat({"选项 ", option, " 的值", quoted(value), "应为 refuse、exclude 或 zero / option ", option,
+                   " takes refuse, exclude or zero"});
 }
 
 std::string batchBadWeights(std::string_view option, std::string_view value) {
@@ -332,6 +342,14 @@ std::string classesLackingWorkbookSubjects(std::size_t count, std::string_view e
 std::string classesLackingCatalogueSubjects(std::size_t count, std::string_view examples, bool more) {
     return concat(
         {std::to_string(count), " 个班级的目录中没有工作簿中的科目，其任课教师一栏为空", examplesPart(examples, more)});
+}
+
+std::string subjectCountExample(std::string_view subject, std::size_t count) {
+    return concat({subject, " ", std::to_string(count), " 个"});
+}
+
+std::string absentScores(std::size_t count, std::string_view examples, bool more) {
+    return concat({"共有 ", std::to_string(count), " 个缺考成绩（空白、“缺考”或“缺”）", examplesPart(examples, more)});
 }
 
 std::string gradeDecidedByTheFirstExamNumber(std::string_view firstCode, std::string_view usualCode,

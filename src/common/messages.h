@@ -160,6 +160,8 @@ std::string duplicateExample(std::string_view examNumber, std::string_view rows)
 // A class by its codes and name ("010203 三班"), and with subjects ("010203 三班：生物、地理").
 std::string classExample(std::string_view codes, std::string_view className);
 std::string classSubjectsExample(std::string_view classExample, std::string_view subjects);
+// A subject with a count of its cells ("语文 3 个").
+std::string subjectCountExample(std::string_view subject, std::size_t count);
 // The findings; `examples` are at most ten examples joined, `more` true when there are others.
 std::string rowsBelowTheLastStudent(int blankRow, std::size_t count, std::string_view examples, bool more);
 std::string examNumbersOfNoClass(std::string_view gradeCode, std::size_t count, std::string_view examples, bool more);
@@ -167,6 +169,8 @@ std::string repeatedExamNumbers(std::size_t count, std::string_view examples, bo
 std::string classesWithoutStudents(std::size_t count, std::string_view examples, bool more);
 std::string classesLackingWorkbookSubjects(std::size_t count, std::string_view examples, bool more);
 std::string classesLackingCatalogueSubjects(std::size_t count, std::string_view examples, bool more);
+// Absent scores, `examples` the subjects with their counts (subjectCountExample).
+std::string absentScores(std::size_t count, std::string_view examples, bool more);
 std::string gradeDecidedByTheFirstExamNumber(std::string_view firstCode, std::string_view usualCode,
                                              std::size_t usualCount);
 
@@ -178,6 +182,9 @@ inline constexpr const char* kAbsenceLabel = "缺考";
 inline constexpr const char* kAbsenceRefuse = "不能导入（空白成绩视为错误）";
 inline constexpr const char* kAbsenceExclude = "不计入统计";
 inline constexpr const char* kAbsenceZero = "按0分计";
+// An export under the absence rule "不能导入" of a grade imported with absent scores.
+inline constexpr const char* kAbsentScoresButRefused = "导入的成绩中有缺考成绩，而评估设置中的缺考处理是“不能导入（空白"
+                                                       "成绩视为错误）”：请更改评估设置，或重新导入成绩工作簿";
 inline constexpr const char* kPassLineField = "及格线（满分的%）";
 inline constexpr const char* kExcellentLineField = "优秀线（满分的%）";
 inline constexpr const char* kLowLineField = "低分线（满分的%）";
@@ -278,6 +285,7 @@ std::string batchMissingValue(std::string_view option);
 // that are not three such numbers adding up to 100, and settings that break a rule together.
 std::string batchBadPercent(std::string_view option, std::string_view value);
 std::string batchBadWeights(std::string_view option, std::string_view value);
+std::string batchBadAbsence(std::string_view option, std::string_view value);
 std::string batchSettingsConflict(std::string_view problem);
 // Two participation modes given; `option` is the second.
 std::string batchOneParticipationMode(std::string_view option);
