@@ -261,6 +261,8 @@ std::string badScore(int row, int column); // "对不起，第R行第C列数据�
 inline constexpr const char* kImportSucceeded = "年级成绩数据导入成功！";
 
 // Report exports.
+// The footer of every printed report page, in the spreadsheet's codes: centred, "第 1 页，共 3 页".
+inline constexpr const char* kReportFooter = "&C第 &P 页，共 &N 页";
 inline constexpr const char* kSaveReportFilter = "Microsoft Excel 报表工作簿(*.xls)|*.xls";
 inline constexpr const char* kImportFirst = "对不起，请先导入年级成绩数据！";
 inline constexpr const char* kEnterParticipation = "对不起，请先输入参评人数定义参数！";

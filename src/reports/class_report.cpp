@@ -45,8 +45,14 @@ GridExtent write(const ReportInput& input, spreadsheet::Sheet& sheet, common::Pr
 
 } // namespace
 
-const ReportDefinition kClassReport{
-    messages::kClassReportName, messages::kClassReportSaved, "--class-report", false, progressSteps, write};
+const ReportDefinition kClassReport{messages::kClassReportName,
+                                    messages::kClassReportSaved,
+                                    "--class-report",
+                                    false,
+                                    spreadsheet::Orientation::Landscape,
+                                    3,
+                                    progressSteps,
+                                    write};
 
 ClassEvalArray evaluateClasses(scores::GradeDataSet& data, const ParticipationRule& rule, common::Progress& progress,
                                const EvaluationSettings& settings) {

@@ -71,6 +71,7 @@ void exportReport(const ReportDefinition& report, scores::GradeDataSet* data, Ex
     progress.advance();
     const GridExtent grid = report.write(input, sheet, progress);
     drawGrid(sheet, grid.lastRow, grid.lastColumn);
+    sheet.setPageSetup(reportPageSetup(sheet, grid.lastColumn, report.orientation, report.titleRows));
     progress.advance();
     sheet.select(spreadsheet::Range::cell(1, 1));
     spreadsheet::saveWorkbook(sheet, *path);

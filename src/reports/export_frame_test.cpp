@@ -1,4 +1,5 @@
 #include "export_frame.h"
+#include "report_layout.h"
 
 #include "support/report_support.h"
 
@@ -234,6 +235,38 @@ TEST_F(ExportFrame, AFailureAfterTheFileIsChosenLeavesTheOlderFileAndNoMessage) 
     EXPECT_TRUE(host.messages.empty());
     EXPECT_EQ(testing_support::readFile(dir.file("report.xls")), "older report");
     EXPECT_EQ(filesInFolder(), 1u) << "no partial file beside it";
+}
+
+// A portrait report turns to landscape only when its columns are wider than A4 between the margins
+// (7.27 inches; a column of the default width prints 0.72 inches wide, one of width 6 0.55).
+TEST(ReportPageSetup, PortraitUnlessTheColumnsDoNotFit) {
+    struct Case {
+        int columns;
+        int width; // 0: the default width
+        spreadsheet::Orientation asked;
+        spreadsheet::Orientation expected;
+    };
+    using spreadsheet::Orientation;
+    const Case cases[] = {
+        {10, 0, Orientation::Portrait, Orientation::Portrait},  // 7.19 inches
+        {11, 0, Orientation::Portrait, Orientation::Landscape}, // 7.90
+        {13, 6, Orientation::Portrait, Orientation::Portrait},  // 7.18
+        {14, 6, Orientation::Portrait, Orientation::Landscape}, // 7.73
+        {2, 0, Orientation::Landscape, Orientation::Landscape},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.columns);
+        spreadsheet::Sheet sheet;
+        for (int column = 1; c.width > 0 && column <= c.columns; ++column) {
+            sheet.setColumnWidth(column, c.width);
+        }
+        const spreadsheet::PageSetup setup = reportPageSetup(sheet, c.columns, c.asked, 3);
+        EXPECT_EQ(setup.orientation, c.expected);
+        EXPECT_TRUE(setup.fitToWidth);
+        EXPECT_EQ(setup.titleRows, 3);
+        EXPECT_TRUE(setup.centredHorizontally);
+        EXPECT_EQ(setup.footer, "&C第 &P 页，共 &N 页");
+    }
 }
 
 } // namespace

@@ -46,8 +46,14 @@ GridExtent write(const ReportInput& input, spreadsheet::Sheet& sheet, common::Pr
 
 } // namespace
 
-const ReportDefinition kStudentReport{
-    messages::kStudentReportName, messages::kStudentReportSaved, "--student-report", true, progressSteps, write};
+const ReportDefinition kStudentReport{messages::kStudentReportName,
+                                      messages::kStudentReportSaved,
+                                      "--student-report",
+                                      true,
+                                      spreadsheet::Orientation::Portrait,
+                                      2,
+                                      progressSteps,
+                                      write};
 
 std::optional<SelectedClass> findClassByCodes(const scores::GradeDataSet& data, std::string_view schoolCode,
                                               std::string_view gradeCode, std::string_view classCode) {

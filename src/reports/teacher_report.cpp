@@ -63,8 +63,14 @@ GridExtent write(const ReportInput& input, spreadsheet::Sheet& sheet, common::Pr
 
 } // namespace
 
-const ReportDefinition kTeacherReport{
-    messages::kTeacherReportName, messages::kTeacherReportSaved, "--teacher-report", false, progressSteps, write};
+const ReportDefinition kTeacherReport{messages::kTeacherReportName,
+                                      messages::kTeacherReportSaved,
+                                      "--teacher-report",
+                                      false,
+                                      spreadsheet::Orientation::Landscape,
+                                      3,
+                                      progressSteps,
+                                      write};
 
 TeacherEvaluation evaluateTeachers(const scores::GradeDataSet& data, const ParticipationRule& rule,
                                    common::Progress& progress, const EvaluationSettings& settings) {

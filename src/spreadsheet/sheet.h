@@ -101,6 +101,8 @@ struct PageSetup {
 
 inline constexpr const char* kDefaultFontName = "宋体";
 inline constexpr int kDefaultFontSize = 12;
+// The width of a column whose width is not set, in characters of the default font.
+inline constexpr int kDefaultColumnWidth = 8;
 
 class Sheet {
 public:
