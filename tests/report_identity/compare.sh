@@ -4,6 +4,9 @@
 # the workbooks byte for byte. Prints one line per difference and exits 1 when there is any.
 #   tests/report_identity/compare.sh [BASE] [CASES]
 # BASE_BUILD=FOLDER names a release build of BASE to use instead of building one.
+# CELLS=1 compares each pair of workbooks as python3-xlrd reads them (every cell's value, number
+# format, font, borders and alignment, the merges, widths and the sheet's name) instead of byte for
+# byte: for a change that adds to the files on purpose and must leave all that as it was.
 # NEW_ARGS="OPTIONS" adds options to the working tree's command lines only (e.g. "--absent exclude":
 # an option that must change nothing for these grades).
 set -euo pipefail
@@ -59,7 +62,13 @@ for folder in "$work"/cases/*/; do
         name=$(basename "$file")
         [ "$name" = scores.xls ] && continue
         compared=$((compared + 1))
-        if ! cmp -s "$file" "$work/new/$name"; then
+        if [ "${CELLS:-0}" = 1 ] && [ "${name##*.}" = xls ] && [ -f "$work/new/$name" ]; then
+            if ! cmp -s <(/usr/bin/python3 src/reports/tests/describe_workbook.py "$file") \
+                <(/usr/bin/python3 src/reports/tests/describe_workbook.py "$work/new/$name"); then
+                echo "differs as read: $(basename "$folder")/$name"
+                differences=$((differences + 1))
+            fi
+        elif ! cmp -s "$file" "$work/new/$name"; then
             echo "differs: $(basename "$folder")/$name"
             differences=$((differences + 1))
         fi
