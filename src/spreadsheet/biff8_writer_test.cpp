@@ -122,6 +122,41 @@ Sheet reportSheet(int classes) {
     return sheet;
 }
 
+Sheet smallReport() {
+    return reportSheet(7);
+}
+Sheet tallReport() {
+    return reportSheet(200);
+}
+// Settings in an unusual order: a column set after a row, a whole row after cells of it, a range
+// setting before the cells are put, and a property changed twice.
+Sheet layeredSheet() {
+    Sheet sheet;
+    sheet.setFontName(Range::row(3), "黑体");
+    sheet.setVerticalAlignment(Range::column(2), VerticalAlignment::Center);
+    sheet.setBorders(Range::cells(5, 1, 6, 3));
+    sheet.putNumber(5, 2, 7.25, NumberFormat::Whole);
+    sheet.putText(3, 2, "三行二列");
+    sheet.setHorizontalAlignment(Range::column(3), HorizontalAlignment::Center);
+    sheet.setFontSize(Range::cells(3, 1, 3, 4), 9);
+    sheet.setFontSize(Range::cell(3, 2), 14);
+    sheet.setHorizontalAlignment(Range::row(6), HorizontalAlignment::Center);
+    sheet.putText(8, 6, "右下");
+    sheet.merge(Range::cells(7, 1, 8, 2));
+    sheet.merge(Range::cells(7, 1, 9, 3)); // replaces the merge above
+    sheet.setColumnWidth(3, 12);
+    sheet.setColumnWidth(9, 0);
+    return sheet;
+}
+
+// A sheet so small that its workbook stream is padded to the size of a regular stream.
+Sheet tinySheet() {
+    Sheet sheet;
+    sheet.putText(1, 1, "小");
+    sheet.putNumber(2, 2, 3.5);
+    return sheet;
+}
+
 // --- The model's content, for the independent readers ---
 
 // The checks by independent readers (FreeXL, python3-xlrd, LibreOffice) run where those programs are:
@@ -273,15 +308,55 @@ TEST(RoundTrip, ReportSheetThroughOurReader) {
     expectSameValues(sheet, read);
 }
 
-#if SCORE_INDEPENDENT_READERS
-// A sheet so small that its workbook stream is padded to the size of a regular stream.
-Sheet tinySheet() {
-    Sheet sheet;
-    sheet.putText(1, 1, "小");
-    sheet.putNumber(2, 2, 3.5);
-    return sheet;
+// --- The workbook stream of a sheet without a page setup ---
+
+// FNV-1a (64 bits) of the bytes: a fingerprint of a whole workbook stream.
+std::uint64_t fingerprint(std::string_view bytes) {
+    std::uint64_t hash = 0xCBF29CE484222325u;
+    for (char c : bytes) {
+        hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001B3u;
+    }
+    return hash;
 }
 
+Sheet emptySheet() {
+    return Sheet{};
+}
+
+struct StreamCase {
+    const char* name;
+    Sheet (*build)();
+    std::size_t size;     // bytes of the workbook stream
+    std::uint64_t stream; // its fingerprint
+};
+void PrintTo(const StreamCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class WithoutPageSetup : public ::testing::TestWithParam<StreamCase> {};
+
+// Sheets without a page setup (every sheet but the reports') are written exactly as before the
+// writer knew page setups: the sizes and fingerprints are those of the streams that the writer of
+// commit 324272a gave for these sheets.
+TEST_P(WithoutPageSetup, TheStreamIsTheOneOfBefore) {
+    const StreamCase& c = GetParam();
+    Sheet sheet = c.build();
+    ASSERT_FALSE(sheet.pageSetup().has_value());
+    std::string stream = biff8::workbookStream(sheet);
+    EXPECT_EQ(stream.size(), c.size);
+    EXPECT_EQ(fingerprint(stream), c.stream) << std::hex << "0x" << fingerprint(stream);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sheets, WithoutPageSetup,
+                         ::testing::Values(StreamCase{"Empty", emptySheet, 805, 0xDE6FC7B68AACF5E9u},
+                                           StreamCase{"Tiny", tinySheet, 886, 0x22EE4CF879CEE498u},
+                                           StreamCase{"Values", valuesSheet, 78467, 0x5B17293DBDD5456Du},
+                                           StreamCase{"SmallReport", smallReport, 2491, 0x8248634AE908091Eu},
+                                           StreamCase{"TallReport", tallReport, 28353, 0x01F95AEE9C219AF4u},
+                                           StreamCase{"Layered", layeredSheet, 1387, 0x570286A8A558CD9Eu}),
+                         [](const ::testing::TestParamInfo<StreamCase>& instance) { return instance.param.name; });
+
+#if SCORE_INDEPENDENT_READERS
 void expectFreeXlReads(const Sheet& sheet, const std::string& path) {
     const void* handle = nullptr;
     ASSERT_EQ(freexl_open(path.c_str(), &handle), FREEXL_OK);
@@ -334,33 +409,6 @@ struct ReaderCase {
 };
 void PrintTo(const ReaderCase& c, std::ostream* out) {
     *out << c.name;
-}
-
-Sheet smallReport() {
-    return reportSheet(7);
-}
-Sheet tallReport() {
-    return reportSheet(200);
-}
-// Settings in an unusual order: a column set after a row, a whole row after cells of it, a range
-// setting before the cells are put, and a property changed twice.
-Sheet layeredSheet() {
-    Sheet sheet;
-    sheet.setFontName(Range::row(3), "黑体");
-    sheet.setVerticalAlignment(Range::column(2), VerticalAlignment::Center);
-    sheet.setBorders(Range::cells(5, 1, 6, 3));
-    sheet.putNumber(5, 2, 7.25, NumberFormat::Whole);
-    sheet.putText(3, 2, "三行二列");
-    sheet.setHorizontalAlignment(Range::column(3), HorizontalAlignment::Center);
-    sheet.setFontSize(Range::cells(3, 1, 3, 4), 9);
-    sheet.setFontSize(Range::cell(3, 2), 14);
-    sheet.setHorizontalAlignment(Range::row(6), HorizontalAlignment::Center);
-    sheet.putText(8, 6, "右下");
-    sheet.merge(Range::cells(7, 1, 8, 2));
-    sheet.merge(Range::cells(7, 1, 9, 3)); // replaces the merge above
-    sheet.setColumnWidth(3, 12);
-    sheet.setColumnWidth(9, 0);
-    return sheet;
 }
 
 class IndependentReader : public ::testing::TestWithParam<ReaderCase> {};
