@@ -1,6 +1,7 @@
 #include "biff8_writer.h"
 
 #include "atomic_file.h"
+#include "biff_records.h"
 #include "common/errors.h"
 #include "common/messages.h"
 #include "common/number_format.h"
@@ -13,7 +14,9 @@
 #include <freexl.h>
 #endif
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -355,6 +358,291 @@ INSTANTIATE_TEST_SUITE_P(Sheets, WithoutPageSetup,
                                            StreamCase{"TallReport", tallReport, 28353, 0x01F95AEE9C219AF4u},
                                            StreamCase{"Layered", layeredSheet, 1387, 0x570286A8A558CD9Eu}),
                          [](const ::testing::TestParamInfo<StreamCase>& instance) { return instance.param.name; });
+
+// --- A sheet with a page setup ---
+
+namespace rec = biff::record;
+
+struct PageCase {
+    const char* name;
+    PageSetup page;
+    const char* footerCentre; // the footer's centre part, as openpyxl reads it; nullptr for none
+};
+void PrintTo(const PageCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+PageSetup pageSetup(Orientation orientation, bool fit, int titleRows, std::string footer, bool centred) {
+    PageSetup page;
+    page.orientation = orientation;
+    page.fitToWidth = fit;
+    page.titleRows = titleRows;
+    page.footer = std::move(footer);
+    page.centredHorizontally = centred;
+    return page;
+}
+
+// The page setup the reports are to have: landscape, one page wide, three title rows, the page
+// number and count centred in the footer, with margins of their own.
+PageSetup reportPage() {
+    PageSetup page = pageSetup(Orientation::Landscape, true, 3, "&C第 &P 页，共 &N 页", true);
+    page.leftMargin = 0.4;
+    page.rightMargin = 0.45;
+    page.topMargin = 0.6;
+    page.bottomMargin = 0.65;
+    page.headerMargin = 0.2;
+    page.footerMargin = 0.25;
+    return page;
+}
+
+std::vector<PageCase> pageCases() {
+    return {
+        {"Defaults", PageSetup{}, nullptr},
+        {"Report", reportPage(), "第 &P 页，共 &N 页"},
+        {"PortraitFittedTwoTitleRows", pageSetup(Orientation::Portrait, true, 2, "", false), nullptr},
+        {"LandscapeFooterAtTheSides", pageSetup(Orientation::Landscape, false, 0, "&L成绩表&R&P/&N", true), nullptr},
+        {"TitleRowsBeyondTheSheet", pageSetup(Orientation::Portrait, false, 70000, "&C&P", false), "&P"},
+    };
+}
+
+std::vector<biff::Record> recordsOf(std::string_view stream) {
+    std::vector<biff::Record> records;
+    biff::RecordCursor cursor(stream, 0);
+    while (!cursor.atEnd()) {
+        records.push_back(cursor.next());
+    }
+    return records;
+}
+
+// Record ids in the order Excel writes them, where the page setup puts its records among those the
+// writer writes for every sheet: the print titles' references and name after COUNTRY in the
+// globals; PRINTHEADERS and PRINTGRIDLINES before GRIDSET, GUTS after it, and the page setup group
+// from HEADER to SETUP after WSBOOL in the worksheet.
+std::vector<std::uint16_t> idsWithPageSetup(const std::vector<biff::Record>& without, bool titles) {
+    std::vector<std::uint16_t> ids;
+    for (const biff::Record& r : without) {
+        if (r.id == rec::kGridSet) {
+            ids.insert(ids.end(), {rec::kPrintHeaders, rec::kPrintGridlines});
+        }
+        ids.push_back(r.id);
+        if (r.id == rec::kCountry && titles) {
+            ids.insert(ids.end(), {rec::kSupBook, rec::kExternSheet, rec::kName});
+        } else if (r.id == rec::kGridSet) {
+            ids.push_back(rec::kGuts);
+        } else if (r.id == rec::kWsBool) {
+            ids.insert(ids.end(), {rec::kHeader, rec::kFooter, rec::kHCenter, rec::kVCenter, rec::kLeftMargin,
+                                   rec::kRightMargin, rec::kTopMargin, rec::kBottomMargin, rec::kSetup});
+        }
+    }
+    return ids;
+}
+
+bool isPageSetupRecord(std::uint16_t id) {
+    for (std::uint16_t added : {rec::kSupBook, rec::kExternSheet, rec::kName, rec::kPrintHeaders, rec::kPrintGridlines,
+                                rec::kGuts, rec::kHeader, rec::kFooter, rec::kHCenter, rec::kVCenter, rec::kLeftMargin,
+                                rec::kRightMargin, rec::kTopMargin, rec::kBottomMargin, rec::kSetup}) {
+        if (id == added) {
+            return true;
+        }
+    }
+    return false;
+}
+
+class PageSetupRecords : public ::testing::TestWithParam<PageCase> {};
+
+TEST_P(PageSetupRecords, StandInExcelsPlacesAmongTheRecordsOfBeforeAndDecodeAsSet) {
+    const PageSetup& page = GetParam().page;
+    Sheet sheet = smallReport();
+    const std::string before = biff8::workbookStream(sheet);
+    sheet.setPageSetup(page);
+    const std::string after = biff8::workbookStream(sheet);
+    const std::vector<biff::Record> without = recordsOf(before);
+    const std::vector<biff::Record> with = recordsOf(after);
+    const bool titles = page.titleRows > 0;
+
+    std::vector<std::uint16_t> ids;
+    for (const biff::Record& r : with) {
+        ids.push_back(r.id);
+    }
+    ASSERT_EQ(ids, idsWithPageSetup(without, titles));
+
+    // The records of before are there as before, but for where the globals' growth moved the
+    // worksheet and the shared strings, and the fit to pages in WSBOOL.
+    std::size_t added = 0; // bytes of the records added to the globals
+    std::size_t old = 0;
+    std::size_t sheetStart = 0;
+    for (std::size_t i = 0, at = 0; i < with.size(); at += 4 + with[i].data.size(), ++i) {
+        const biff::Record& r = with[i];
+        if (r.id == rec::kBof && i > 0) {
+            sheetStart = at;
+        }
+        if (isPageSetupRecord(r.id)) {
+            added += sheetStart == 0 ? 4 + r.data.size() : 0;
+            continue;
+        }
+        const biff::Record& o = without[old++];
+        SCOPED_TRACE(::testing::Message() << "record " << i << ", id 0x" << std::hex << r.id);
+        if (r.id == rec::kWsBool) {
+            EXPECT_EQ(biff::decodeU16Record(r.data),
+                      page.fitToWidth ? biff::kWsBoolDefault | biff::kWsBoolFitToPage : biff::kWsBoolDefault);
+        } else if (r.id == rec::kBoundSheet) {
+            EXPECT_EQ(r.data.substr(4), o.data.substr(4));
+        } else if (r.id == rec::kExtSst) {
+            ASSERT_EQ(r.data.size(), o.data.size());
+            EXPECT_EQ(biff::u16At(r.data, 0), biff::u16At(o.data, 0));
+            for (std::size_t b = 2; b < r.data.size(); b += 8) {
+                EXPECT_EQ(biff::u32At(r.data, b), biff::u32At(o.data, b) + added) << "bucket " << b / 8;
+                EXPECT_EQ(r.data.substr(b + 4, 4), o.data.substr(b + 4, 4)) << "bucket " << b / 8;
+            }
+        } else {
+            EXPECT_EQ(r.data, o.data);
+        }
+    }
+    EXPECT_EQ(added, titles ? (4 + 4) + (4 + 8) + (4 + 27) : 0u);
+    auto boundSheet =
+        std::find_if(with.begin(), with.end(), [](const biff::Record& r) { return r.id == rec::kBoundSheet; });
+    ASSERT_NE(boundSheet, with.end());
+    EXPECT_EQ(biff::decodeBoundSheet(boundSheet->data).position, sheetStart) << "the worksheet's BOF";
+
+    // Each added record holds what the page setup says.
+    for (const biff::Record& r : with) {
+        SCOPED_TRACE(::testing::Message() << "id 0x" << std::hex << r.id);
+        switch (r.id) {
+        case rec::kPrintHeaders:
+        case rec::kPrintGridlines:
+        case rec::kVCenter:
+            EXPECT_EQ(biff::decodeU16Record(r.data), 0);
+            break;
+        case rec::kHCenter:
+            EXPECT_EQ(biff::decodeU16Record(r.data), page.centredHorizontally ? 1 : 0);
+            break;
+        case rec::kGuts:
+            EXPECT_EQ(biff::decodeGuts(r.data), biff::Guts{});
+            break;
+        case rec::kHeader:
+            EXPECT_TRUE(r.data.empty());
+            break;
+        case rec::kFooter:
+            EXPECT_EQ(biff::decodeHeaderFooter(r.data), page.footer);
+            EXPECT_EQ(r.data.empty(), page.footer.empty());
+            break;
+        case rec::kLeftMargin:
+            EXPECT_EQ(biff::decodeMargin(r.data), page.leftMargin);
+            break;
+        case rec::kRightMargin:
+            EXPECT_EQ(biff::decodeMargin(r.data), page.rightMargin);
+            break;
+        case rec::kTopMargin:
+            EXPECT_EQ(biff::decodeMargin(r.data), page.topMargin);
+            break;
+        case rec::kBottomMargin:
+            EXPECT_EQ(biff::decodeMargin(r.data), page.bottomMargin);
+            break;
+        case rec::kSetup: {
+            biff::PrintSetup setup = biff::decodeSetup(r.data);
+            EXPECT_EQ(setup.paperSize, biff::kPaperA4);
+            EXPECT_EQ(setup.scale, 100);
+            EXPECT_EQ(setup.fitWidth, 1);
+            EXPECT_EQ(setup.fitHeight, page.fitToWidth ? 0 : 1);
+            // Only fPortrait: the paper and the orientation are valid (fNoPls and fNoOrient clear).
+            EXPECT_EQ(setup.flags, page.orientation == Orientation::Portrait ? biff::kSetupPortrait : 0);
+            EXPECT_EQ(setup.headerMargin, page.headerMargin);
+            EXPECT_EQ(setup.footerMargin, page.footerMargin);
+            EXPECT_EQ(setup.copies, 1);
+            break;
+        }
+        case rec::kSupBook: {
+            biff::SupBook book = biff::decodeSupBook(r.data);
+            EXPECT_EQ(book.sheets, 1);
+            EXPECT_TRUE(book.self);
+            break;
+        }
+        case rec::kExternSheet:
+            EXPECT_EQ(biff::decodeExternSheet(r.data), (std::vector<biff::SheetReference>{{0, 0, 0}}));
+            break;
+        case rec::kName: {
+            biff::DefinedName name = biff::decodeName(r.data);
+            EXPECT_EQ(name.flags, biff::kNameBuiltIn);
+            EXPECT_EQ(name.sheet, 1);
+            EXPECT_EQ(name.name, std::string(1, static_cast<char>(biff::kBuiltInPrintTitles)));
+            std::optional<biff::Area3d> area = biff::decodeArea3d(name.formula);
+            ASSERT_TRUE(area.has_value());
+            EXPECT_EQ(area->externSheetIndex, 0);
+            std::uint16_t lastRow = static_cast<std::uint16_t>(std::min(page.titleRows, kMaxRows) - 1);
+            EXPECT_EQ(area->area, (biff::CellRange{0, lastRow, 0, kMaxColumns - 1}));
+            EXPECT_FALSE(area->relative);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, PageSetupRecords, ::testing::ValuesIn(pageCases()),
+                         [](const ::testing::TestParamInfo<PageCase>& instance) { return instance.param.name; });
+
+// A page setup beyond what the format holds: a footer of more than 255 UTF-16 units, a margin
+// outside 0 to 49 inches.
+struct PageLimitCase {
+    const char* name;
+    void (*change)(PageSetup& page);
+    bool saves;
+};
+void PrintTo(const PageLimitCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class PageSetupLimit : public ::testing::TestWithParam<PageLimitCase> {};
+
+TEST_P(PageSetupLimit, BeyondItTheSaveFailsAndLeavesTheOlderFile) {
+    const PageLimitCase& c = GetParam();
+    Sheet sheet = smallReport();
+    PageSetup page = reportPage();
+    c.change(page);
+    sheet.setPageSetup(page);
+    TempDir dir;
+    std::string path = dir.file("打印.xls");
+    writeFile(path, "the older report");
+    if (c.saves) {
+        ASSERT_EQ(saveWorkbook(sheet, path), path);
+        EXPECT_EQ(Worksheet::open(path).text(1, 1), "高二班级评估表");
+        return;
+    }
+    try {
+        saveWorkbook(sheet, path);
+        FAIL() << "saved";
+    } catch (const common::Failure& failure) {
+        EXPECT_EQ(failure.what(), messages::workbookSaveFailed(path, messages::kFormatLimitExceeded));
+    }
+    EXPECT_EQ(readFile(path), "the older report");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "a temporary file is left";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, PageSetupLimit,
+    ::testing::Values(
+        PageLimitCase{"Footer255", [](PageSetup& page) { page.footer = "&C" + std::string(253, 'f'); }, true},
+        PageLimitCase{"Footer256", [](PageSetup& page) { page.footer = "&C" + std::string(254, 'f'); }, false},
+        PageLimitCase{"FooterOf128Emoji",
+                      [](PageSetup& page) {
+                          page.footer.clear();
+                          for (int i = 0; i < 128; ++i) {
+                              page.footer += "\xF0\x9F\x98\x80"; // two units each
+                          }
+                      },
+                      false},
+        PageLimitCase{"LeftMarginOf49", [](PageSetup& page) { page.leftMargin = 49; }, false},
+        PageLimitCase{"NegativeBottomMargin", [](PageSetup& page) { page.bottomMargin = -0.1; }, false},
+        PageLimitCase{"HeaderMarginThatIsNoNumber", [](PageSetup& page) { page.headerMargin = std::nan(""); }, false},
+        PageLimitCase{"FooterMarginOf100", [](PageSetup& page) { page.footerMargin = 100; }, false},
+        PageLimitCase{"MarginsOfNothing",
+                      [](PageSetup& page) {
+                          page.leftMargin = page.rightMargin = page.topMargin = page.bottomMargin = 0;
+                          page.headerMargin = page.footerMargin = 0;
+                      },
+                      true}),
+    [](const ::testing::TestParamInfo<PageLimitCase>& instance) { return instance.param.name; });
 
 #if SCORE_INDEPENDENT_READERS
 void expectFreeXlReads(const Sheet& sheet, const std::string& path) {
