@@ -1135,5 +1135,113 @@ TEST(Save, TargetIsAFolderOrInAMissingFolder) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 
+// --- A page setup, as independent programs read it ---
+
+#if SCORE_INDEPENDENT_READERS
+// What check_print_setup.py expects of a page setup.
+std::string expectedPrinting(const PageCase& c) {
+    const PageSetup& page = c.page;
+    std::ostringstream out;
+    out << "{\"orientation\": " << (page.orientation == Orientation::Landscape ? "\"landscape\"" : "\"portrait\"")
+        << ", \"fitToWidth\": " << (page.fitToWidth ? "true" : "false")
+        << ", \"titleRows\": " << std::min(page.titleRows, kMaxRows) << ", \"footer\": " << json(page.footer)
+        << ", \"footerCentre\": " << (c.footerCentre ? json(c.footerCentre) : "null")
+        << ", \"centred\": " << (page.centredHorizontally ? "true" : "false")
+        << ", \"margins\": {\"left\": " << json(page.leftMargin) << ", \"right\": " << json(page.rightMargin)
+        << ", \"top\": " << json(page.topMargin) << ", \"bottom\": " << json(page.bottomMargin)
+        << ", \"footer\": " << json(page.footerMargin) << "}}";
+    return out.str();
+}
+
+int checkPrinting(const std::string& kind, const std::string& path, const TempDir& dir, const std::string& expected) {
+    std::string file = dir.file("printing.json");
+    writeFile(file, expected);
+    std::string script = std::string(SCORE_SOURCE_DIR) + "/src/spreadsheet/tests/check_print_setup.py";
+    return run("/usr/bin/python3 " + shellQuoted(script) + " " + kind + " " + shellQuoted(path) + " " +
+               shellQuoted(file));
+}
+
+// LibreOffice converts the workbooks into `format` in the folder out/ of `dir`; a private profile,
+// so that a running LibreOffice of the user's neither interferes nor is touched.
+void convertWithLibreOffice(const TempDir& dir, const std::string& format, const std::vector<std::string>& paths) {
+    std::string files;
+    for (const std::string& path : paths) {
+        files += " " + shellQuoted(path);
+    }
+    std::string command = "HOME=" + shellQuoted(dir.path().string()) + " soffice --headless --norestore " +
+                          shellQuoted("-env:UserInstallation=file://" + dir.file("profile")) + " --convert-to " +
+                          format + " --outdir " + shellQuoted(dir.file("out")) + files + " > " +
+                          shellQuoted(dir.file("soffice.log")) + " 2>&1";
+    ASSERT_EQ(run(command), 0) << readFile(dir.file("soffice.log"));
+}
+
+class PageSetupRead : public ::testing::TestWithParam<PageCase> {};
+
+// xlrd reads the same cells as without a page setup, without a warning, and the title rows as
+// the built-in name Print_Titles.
+TEST_P(PageSetupRead, ByXlrd) {
+    TempDir dir;
+    Sheet sheet = smallReport();
+    sheet.setPageSetup(GetParam().page);
+    std::string path = saveWorkbook(sheet, dir.file("打印.xls"));
+    expectXlrdReads(sheet, dir, path);
+    EXPECT_EQ(checkPrinting("xls", path, dir, expectedPrinting(GetParam())), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, PageSetupRead, ::testing::ValuesIn(pageCases()),
+                         [](const ::testing::TestParamInfo<PageCase>& instance) { return instance.param.name; });
+
+// LibreOffice keeps the page setup of every case when it converts the workbooks to .xlsx, as
+// openpyxl reads them.
+TEST(PageSetupRead, ByLibreOfficeIntoXlsx) {
+    TempDir dir;
+    std::vector<std::string> paths;
+    for (const PageCase& c : pageCases()) {
+        Sheet sheet = smallReport();
+        sheet.setPageSetup(c.page);
+        paths.push_back(saveWorkbook(sheet, dir.file(std::string(c.name) + ".xls")));
+    }
+    convertWithLibreOffice(dir, "xlsx", paths);
+    for (const PageCase& c : pageCases()) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(checkPrinting("xlsx", dir.file("out/" + std::string(c.name) + ".xlsx"), dir, expectedPrinting(c)), 0)
+            << readFile(dir.file("soffice.log"));
+    }
+}
+
+// A sheet far wider than a page (the title rows fill 60 columns), printed by LibreOffice: A4 landscape pages one page
+// wide, every row once and whole, the three title rows and the footer "第 n 页，共 N 页" on every page.
+TEST(PageSetupRead, ByLibreOfficeIntoPdf) {
+    constexpr int kColumns = 60;
+    constexpr int kRows = 600;
+    Sheet sheet;
+    std::ostringstream expected;
+    expected << "{\"orientation\": \"landscape\", \"pagesAtLeast\": 2, \"footer\": \"第 {page} 页，共 {pages} 页\", "
+                "\"titles\": [";
+    for (int r = 1; r <= 3; ++r) {
+        for (int c = 1; c <= kColumns; ++c) {
+            sheet.putText(r, c, "标题" + std::to_string(r) + "-" + std::to_string(c));
+        }
+        expected << (r > 1 ? ", " : "") << "[" << json("标题" + std::to_string(r) + "-1") << ", "
+                 << json("标题" + std::to_string(r) + "-" + std::to_string(kColumns)) << "]";
+    }
+    expected << "], \"rows\": [";
+    for (int r = 4; r <= kRows; ++r) {
+        // Numbers at the sides and in the middle only: a page of numbers in every cell holds more
+        // characters than pdftotext reads of a page. Each number stands once in the sheet.
+        for (int c : {1, kColumns / 2, kColumns}) {
+            sheet.putNumber(r, c, r * 100 + c);
+        }
+        expected << (r > 4 ? ", " : "") << "[\"" << r * 100 + 1 << "\", \"" << r * 100 + kColumns << "\"]";
+    }
+    expected << "]}";
+    sheet.setPageSetup(reportPage());
+    TempDir dir;
+    std::string path = saveWorkbook(sheet, dir.file("wide.xls"));
+    convertWithLibreOffice(dir, "pdf", {path});
+    EXPECT_EQ(checkPrinting("pdf", dir.file("out/wide.pdf"), dir, expected.str()), 0);
+}
+#endif
+
 } // namespace
 } // namespace spreadsheet
