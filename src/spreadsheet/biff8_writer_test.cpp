@@ -366,7 +366,7 @@ namespace rec = biff::record;
 struct PageCase {
     const char* name;
     PageSetup page;
-    const char* footerCentre; // the footer's centre part, as openpyxl reads it; nullptr for none
+    const char* footerCentre; // the footer's centre section, as openpyxl reads it; nullptr for none
 };
 void PrintTo(const PageCase& c, std::ostream* out) {
     *out << c.name;

@@ -602,7 +602,7 @@ Guts decodeGuts(std::string_view data);
 // The longest header or footer, in UTF-16 units.
 inline constexpr std::size_t kMaxHeaderFooterLength = 255;
 // HEADER and FOOTER: no data for none; else 0 the text in the header and footer codes ("&C" the
-// centre part, "&P" the page number, "&N" the page count; XLUnicodeString: cch (2), fHighByte
+// centre section, "&P" the page number, "&N" the page count; XLUnicodeString: cch (2), fHighByte
 // (1), characters). `id` is record::kHeader or record::kFooter; an empty text writes the record
 // without data. A text beyond kMaxHeaderFooterLength throws FieldOverflow.
 void headerFooter(RecordStream& out, std::uint16_t id, std::string_view text);
