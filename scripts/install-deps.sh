@@ -14,7 +14,7 @@ test_packages=(
     clang libclang-rt-14-dev clang-format
     libgtest-dev libgmock-dev
     libfreexl-dev python3-xlrd python3-xlwt python3-openpyxl
-    libreoffice-calc-nogui
+    libreoffice-calc-nogui poppler-utils
     xvfb xauth
 )
 
