@@ -2,7 +2,8 @@
 # Makes the three report workbooks of the demonstration grade with score-report and renders each
 # with LibreOffice to a PNG picture under docs/ (student-report.png, class-report.png,
 # teacher-report.png); then the same grade with absent students (缺考) under the rule 不计入统计
-# (student-report-absent.png, class-report-absent.png, teacher-report-absent.png). Needs the
+# (student-report-absent.png, class-report-absent.png, teacher-report-absent.png); and the first
+# printed page of the three (printed-student-report.png, ...). Needs the
 # release build (./run.sh builds it), LibreOffice, poppler-utils and python3-xlrd.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -42,10 +43,20 @@ PYTHON
 
 for report in student-report class-report teacher-report student-report-absent class-report-absent \
     teacher-report-absent; do
-    # Each sheet on one page of its own size, so a wide report is not cut into pages.
+    # Each sheet on one page of its own size, so that the picture shows the report at a size one can
+    # read on screen.
     soffice -env:UserInstallation="file://$work/profile" --headless \
         --convert-to 'pdf:calc_pdf_Export:{"SinglePageSheets":{"type":"boolean","value":"true"}}' --outdir "$work" \
         "$work/$report.xls" >/dev/null 2>&1
     pdftoppm -png -r 110 -f 1 -l 1 -singlefile "$work/$report.pdf" "$top/docs/$report"
     echo "docs/$report.png"
+done
+# The three reports as they print, by their page setup (A4, one page wide, title and header rows on
+# every page, the footer): the first page of each.
+for report in student-report class-report teacher-report; do
+    mkdir -p "$work/print"
+    soffice -env:UserInstallation="file://$work/profile" --headless --convert-to pdf --outdir "$work/print" \
+        "$work/$report.xls" >/dev/null 2>&1
+    pdftoppm -png -r 60 -f 1 -l 1 -singlefile "$work/print/$report.pdf" "$top/docs/printed-$report"
+    echo "docs/printed-$report.png (page 1 of $(pdfinfo "$work/print/$report.pdf" | sed -n 's/^Pages: *//p'))"
 done
