@@ -15,9 +15,8 @@ constexpr int kTitleFontSize = 12;
 constexpr int kGridFontSize = 9;
 constexpr int kEvaluationColumnWidth = 6;
 
-// A4 in inches, and the margins of a report: modest, so that the figures stay large.
+// A4's width in inches, and the margins of a report: modest, so that the figures stay large.
 constexpr double kA4Width = 210 / 25.4;
-constexpr double kA4Height = 297 / 25.4;
 constexpr double kSideMargin = 0.5;
 constexpr double kTopMargin = 0.75;
 constexpr double kBottomMargin = 0.75;
