@@ -14,6 +14,8 @@ test_packages=(
     clang libclang-rt-14-dev clang-format
     libgtest-dev libgmock-dev
     libfreexl-dev python3-xlrd python3-xlwt python3-openpyxl
+    # The sources of the German locale some tests compile with localedef (numbers with a decimal comma).
+    locales
     libreoffice-calc-nogui poppler-utils
     xvfb xauth
 )
