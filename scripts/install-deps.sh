@@ -6,7 +6,7 @@ set -euo pipefail
 
 run_packages=(
     cmake ninja-build pkg-config g++ make
-    libsqlite3-dev libzip-dev libexpat1-dev
+    libsqlite3-dev libzip-dev libxlsxwriter-dev libexpat1-dev
     qt6-base-dev libgl-dev qt6-translations-l10n
     fonts-wqy-zenhei
 )

@@ -145,12 +145,22 @@ std::string workbookTooLarge(std::string_view path, std::string_view detail) {
     return concat({"无法打开工作簿", quoted(path), "：", detail, "，超出了成绩工作簿的上限"});
 }
 
+std::string workbookTooManyRows(std::string_view path, std::string_view format, int rows) {
+    return concat(
+        {"无法保存工作簿", quoted(path), "：行数超过了 ", format, " 工作表 ", std::to_string(rows), " 行的上限"});
+}
+
+std::string workbookTooManyColumns(std::string_view path, std::string_view format, int columns) {
+    return concat(
+        {"无法保存工作簿", quoted(path), "：列数超过了 ", format, " 工作表 ", std::to_string(columns), " 列的上限"});
+}
+
 std::string workbookTooManyRows(std::string_view path) {
-    return concat({"无法保存工作簿", quoted(path), "：行数超过了 Excel 97-2003 工作表 65536 行的上限"});
+    return workbookTooManyRows(path, kXlsFormatName, 65536);
 }
 
 std::string workbookTooManyColumns(std::string_view path) {
-    return concat({"无法保存工作簿", quoted(path), "：列数超过了 Excel 97-2003 工作表 256 列的上限"});
+    return workbookTooManyColumns(path, kXlsFormatName, 256);
 }
 
 std::string workbookSaveFailed(std::string_view path, std::string_view reason) {
