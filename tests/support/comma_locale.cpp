@@ -19,11 +19,13 @@ CommaDecimalLocale::CommaDecimalLocale() {
         m_problem = "localedef failed: " + readFile(folder + "/localedef.log");
         return;
     }
-    // glibc looks for locales in LOCPATH first.
+    // glibc looks for locales in LOCPATH first. Once set, the locale needs it no more; left set, it
+    // would have glibc's newlocale leak its copy of the variable on every call.
     setenv("LOCPATH", folder.c_str(), 1);
-    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr) {
+    const bool set = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+    unsetenv("LOCPATH");
+    if (!set) {
         m_problem = "the locale de_DE.UTF-8 compiled into " + folder + " cannot be set";
-        unsetenv("LOCPATH");
         return;
     }
     m_active = true;
@@ -32,7 +34,6 @@ CommaDecimalLocale::CommaDecimalLocale() {
 CommaDecimalLocale::~CommaDecimalLocale() {
     if (m_active) {
         std::setlocale(LC_NUMERIC, "C");
-        unsetenv("LOCPATH");
     }
 }
 #endif
