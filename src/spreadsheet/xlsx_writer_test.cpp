@@ -15,7 +15,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -207,6 +206,23 @@ Sheet layeredSheet() {
     return sheet;
 }
 
+// Text as a reader gives it back: malformed UTF-8 as U+FFFD, as both writers store it.
+std::string readBack(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (static_cast<unsigned char>(text[i]) == 0xFF) {
+            out += "\xEF\xBF\xBD";
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+// The checks by independent readers (python3-openpyxl, python3-xlrd, LibreOffice) run where those
+// programs are: not in a Windows build under Wine.
+#if SCORE_INDEPENDENT_READERS
+
 // Every column width the model has, 0 to 255 characters, one per column of the .xls, and a page set
 // up portrait with the default margins and nothing else.
 Sheet everyWidthSheet() {
@@ -242,19 +258,6 @@ std::string json(double value) {
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%.17g", value);
     return buffer;
-}
-
-// Text as a reader gives it back: malformed UTF-8 as U+FFFD, as both writers store it.
-std::string readBack(std::string_view text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (static_cast<unsigned char>(text[i]) == 0xFF) {
-            out += "\xEF\xBF\xBD";
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
 }
 
 // "A1" for row 1, column 1.
@@ -332,6 +335,8 @@ std::string expectedContent(const Sheet& sheet) {
     out << "}\n";
     return out.str();
 }
+
+#endif
 
 // --- Round trips through the project's own reader (everywhere, also under Wine) ---
 
@@ -414,8 +419,6 @@ TEST(XlsxRoundTrip, AFileNameWithoutAnExtensionGetsOne) {
 
 // --- Independent readers: the .xlsx looks as the .xls does ---
 
-// The checks by independent readers (python3-openpyxl, python3-xlrd, LibreOffice) run where those
-// programs are: not in a Windows build under Wine.
 #if SCORE_INDEPENDENT_READERS
 
 int run(const std::string& command) {
