@@ -29,7 +29,6 @@ using layout::Look;
 using layout::SheetLayout;
 
 constexpr layout::Grid kGrid{kMaxRows, kMaxColumns};
-constexpr int kDefaultColumnWidth = 8;   // characters, as the .xls's DEFCOLWIDTH
 constexpr std::uint8_t kWholeFormat = 1; // Excel's built-in number format "0"
 constexpr std::uint8_t kA4Paper = 9;
 
@@ -134,8 +133,7 @@ private:
 // the .xls.
 class Formats {
 public:
-    Formats(lxw_workbook* workbook, const SheetLayout& layout, const std::string& name)
-        : m_workbook(workbook), m_layout(layout), m_name(name) {
+    Formats(lxw_workbook* workbook, const SheetLayout& layout) : m_workbook(workbook), m_layout(layout) {
         // libxlsxwriter has no call for the default font: its default format is the first of the
         // workbook's formats, whose index it has already given (0) and whose font it writes first.
         lxw_format* defaultFormat = STAILQ_FIRST(workbook->formats);
@@ -159,12 +157,7 @@ private:
         if (format == nullptr) {
             throw std::bad_alloc();
         }
-        const std::string& fontName = m_layout.fontNames()[look.fontName];
-        // The longest font name the format holds, as the .xls's FONT record: Excel refuses longer.
-        if (biff::utf16Length(fontName) > static_cast<std::size_t>(kMaxFontNameLength)) {
-            throw common::Failure(messages::workbookSaveFailed(m_name, messages::kXlsxFormatLimitExceeded));
-        }
-        setFont(format, fontName, look.fontSize);
+        setFont(format, m_layout.fontNames()[look.fontName], look.fontSize);
         if (look.numberFormat == NumberFormat::Whole) {
             format_set_num_format_index(format, kWholeFormat);
         } else if (look.numberFormat == NumberFormat::OneDecimal) {
@@ -183,19 +176,45 @@ private:
         return format;
     }
 
+    // The name cut to its first kMaxFontNameLength UTF-16 units as the .xls's FONT record stores it,
+    // a character beyond U+FFFF kept whole or left out: Excel takes no longer name.
     static void setFont(lxw_format* format, std::string_view name, int points) {
-        const std::string text = xmlText(name, false);
+        std::u16string units = biff::utf8ToUtf16(name);
+        if (units.size() > static_cast<std::size_t>(kMaxFontNameLength)) {
+            units.resize(kMaxFontNameLength);
+            if (units.back() >= 0xD800 && units.back() <= 0xDBFF) {
+                units.pop_back();
+            }
+        }
+        std::string cut;
+        biff::appendUtf16AsUtf8(cut, units.data(), units.size());
+        const std::string text = xmlText(cut, false);
         format_set_font_name(format, text.c_str());
         format_set_font_size(format, points);
     }
 
     lxw_workbook* m_workbook;
     const SheetLayout& m_layout;
-    const std::string& m_name;
     std::vector<lxw_format*> m_formats;
 };
 
+// The limits of the .xls's page setup records hold for the .xlsx too, so that a sheet saves in
+// both formats or in neither: a footer of up to 255 UTF-16 units (libxlsxwriter counts characters)
+// and margins from 0 to below 49 inches (libxlsxwriter would leave out a negative one unsaid).
+void checkPageSetup(const PageSetup& setup, const std::string& name) {
+    bool fits = biff::utf16Length(setup.footer) <= biff::kMaxHeaderFooterLength;
+    for (double inches : {setup.leftMargin, setup.rightMargin, setup.topMargin, setup.bottomMargin, setup.headerMargin,
+                          setup.footerMargin}) {
+        fits = fits && inches >= 0 && inches < biff::kMarginLimit;
+    }
+    if (!fits) {
+        throw common::Failure(messages::workbookSaveFailed(name, messages::kXlsxFormatLimitExceeded));
+    }
+}
+
+// A4 paper; the title rows lie within the worksheet (the layout keeps them there).
 void writePageSetup(lxw_worksheet* worksheet, const PageSetup& setup, const std::string& name) {
+    checkPageSetup(setup, name);
     worksheet_set_paper(worksheet, kA4Paper);
     if (setup.orientation == Orientation::Landscape) {
         worksheet_set_landscape(worksheet);
@@ -206,9 +225,7 @@ void writePageSetup(lxw_worksheet* worksheet, const PageSetup& setup, const std:
         worksheet_fit_to_pages(worksheet, 1, 0);
     }
     if (setup.titleRows > 0) {
-        // Rows beyond the worksheet's last add nothing to repeat.
-        const int last = std::min(setup.titleRows, kMaxRows);
-        check(worksheet_repeat_rows(worksheet, 0, static_cast<lxw_row_t>(last - 1)), name);
+        check(worksheet_repeat_rows(worksheet, 0, static_cast<lxw_row_t>(setup.titleRows - 1)), name);
     }
     if (setup.centredHorizontally) {
         worksheet_center_horizontally(worksheet);
@@ -242,7 +259,7 @@ FileError writeWorkbook(const Sheet& sheet, const std::string& file, const std::
     if (worksheet == nullptr) {
         throw std::logic_error("libxlsxwriter refused the worksheet name " + sheetName);
     }
-    Formats formats(workbook.get(), layout, name);
+    Formats formats(workbook.get(), layout);
 
     // Before the rows, which take their heights as changed or not against it.
     worksheet_set_default_row(worksheet, rowHeightPoints(kDefaultFontSize), LXW_FALSE);
@@ -292,7 +309,7 @@ FileError writeWorkbook(const Sheet& sheet, const std::string& file, const std::
     worksheet_set_selection(
         worksheet, static_cast<lxw_row_t>(selection.firstRow - 1), static_cast<lxw_col_t>(selection.firstColumn - 1),
         static_cast<lxw_row_t>(selection.lastRow - 1), static_cast<lxw_col_t>(selection.lastColumn - 1));
-    if (const std::optional<PageSetup>& setup = sheet.pageSetup()) {
+    if (const std::optional<PageSetup>& setup = layout.pageSetup()) {
         writePageSetup(worksheet, *setup, name);
     }
 

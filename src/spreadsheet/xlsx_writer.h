@@ -17,9 +17,8 @@ inline constexpr int kMaxColumns = kSheetMaxColumns;
 // The longest text a cell holds, in UTF-16 code units as spreadsheet programs count them (a
 // character beyond U+FFFF counts twice).
 inline constexpr int kMaxCellTextLength = 32767;
-// The longest font name, in UTF-16 code units, and the longest footer, in characters.
+// The longest font name, in UTF-16 code units, as the .xls's: a longer one is cut to it.
 inline constexpr int kMaxFontNameLength = 31;
-inline constexpr int kMaxFooterLength = 255;
 // The extension of the format's files.
 inline constexpr const char* kFileExtension = ".xlsx";
 
@@ -28,11 +27,15 @@ inline constexpr const char* kFileExtension = ".xlsx";
 // failure leaves an older file of that name intact and no partial file. Throws common::Refusal when
 // the sheet exceeds kMaxRows or kMaxColumns or a cell's text exceeds kMaxCellTextLength (naming the
 // first such cell), before anything is written, and common::Failure when the file cannot be
-// written: an older file of that name is read-only, a font name or the footer is longer than the
-// format holds (messages::kXlsxFormatLimitExceeded), the folder's name has no spelling in the
-// system's code page (Windows, messages::kFolderNameUnsupported), or a file operation fails. Both
-// texts name the file. Returns the path written. `operations` are the system calls of the
-// replacement, for tests that make a step fail.
+// written: an older file of that name is read-only, the content exceeds a limit that the .xls has
+// too (messages::kXlsxFormatLimitExceeded: a page setup's footer of more than 255 UTF-16 units, or
+// a margin outside 0 to 49 inches), the folder's name has
+// no spelling in the system's code page (Windows, messages::kFolderNameUnsupported), or a file
+// operation fails. Both texts name the file. Returns the path written. `operations` are the system
+// calls of the replacement, for tests that make a step fail.
+//
+// A sheet with a page setup prints as it says, on A4 paper, its title rows repeated on every page; a
+// sheet without one is written with the default page margins and nothing else of a page setup.
 std::string
 saveWorkbook(const Sheet& sheet, const std::string& path,
              const common::platform::FileOperations& operations = common::platform::FileOperations::system());

@@ -104,6 +104,10 @@ Sheet everyFeatureSheet() {
     sheet.setBorders(Range::cell(9, 10)); // an empty cell with a look of its own
     sheet.setFontName(Range::row(11), "楷体");
     sheet.putText(11, 2, "第十一行");
+    // Cut to 31 UTF-16 units, as the .xls's FONT record holds it; the character beyond U+FFFF that
+    // the cut would split is left out.
+    sheet.putText(12, 1, "长字体名");
+    sheet.setFontName(Range::cell(12, 1), repeated("字", 30) + "\xF0\x9F\x98\x80尾");
 
     const int widths[] = {10, 8, 6, 6, 1, 2, 12, 0, 255};
     for (int c = 1; c <= 9; ++c) {
@@ -260,6 +264,24 @@ std::string json(double value) {
     return buffer;
 }
 
+// A font name as a reader gives it back: its first 31 UTF-16 units, a character beyond U+FFFF that
+// the cut would split left out.
+std::string fontBack(std::string_view name) {
+    std::size_t units = 0;
+    std::size_t end = 0;
+    while (end < name.size()) {
+        const unsigned char lead = static_cast<unsigned char>(name[end]);
+        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        const std::size_t needed = length == 4 ? 2 : 1;
+        if (units + needed > 31) {
+            break;
+        }
+        units += needed;
+        end += length;
+    }
+    return std::string(name.substr(0, end));
+}
+
 // "A1" for row 1, column 1.
 std::string cellName(int row, int column) {
     std::string letters;
@@ -292,7 +314,7 @@ std::string expectedContent(const Sheet& sheet) {
                                  : v.format == NumberFormat::Whole      ? "0"
                                  : v.format == NumberFormat::OneDecimal ? "0.0"
                                                                         : "General";
-            out << ", " << json(format) << ", " << json(f.fontName) << ", " << f.fontSize << ", "
+            out << ", " << json(format) << ", " << json(fontBack(f.fontName)) << ", " << f.fontSize << ", "
                 << (f.borders ? "true" : "false") << ", "
                 << (f.horizontal == HorizontalAlignment::Center ? "\"center\"" : "\"general\"") << ", "
                 << (f.vertical == VerticalAlignment::Center ? "\"center\"" : "\"bottom\"") << "]";
@@ -668,12 +690,14 @@ INSTANTIATE_TEST_SUITE_P(Sheets, XlsxLimits,
                                            LimitCase{"EmojiTooLong", emojiTooLong, textMessage}),
                          [](const ::testing::TestParamInfo<LimitCase>& instance) { return instance.param.name; });
 
-// Content libxlsxwriter or Excel takes no more of, as the .xls's FONT and FOOTER records: a failure
-// that leaves the older file, as a failed write does.
+// Content beyond a limit of the format that the .xls has too (its FONT, FOOTER and margin records):
+// a failure that leaves the older file, as a failed write does. The .xls saves the same sheets and
+// fails on the same ones.
 struct ContentCase {
     const char* name;
     std::string fontName;
     std::string footer;
+    double margin; // the left and the header margin
     bool saves;
 };
 void PrintTo(const ContentCase& c, std::ostream* out) {
@@ -682,37 +706,63 @@ void PrintTo(const ContentCase& c, std::ostream* out) {
 
 class XlsxContentLimits : public ::testing::TestWithParam<ContentCase> {};
 
-TEST_P(XlsxContentLimits, BeyondFailsAndLeavesTheOlderFile) {
+TEST_P(XlsxContentLimits, BeyondFailsAndLeavesTheOlderFileAsTheXlsDoes) {
     const ContentCase& c = GetParam();
     TempDir dir;
-    const std::string path = dir.file("报表.xlsx");
-    writeFile(path, "the older report");
     Sheet sheet;
     sheet.putText(1, 1, "a");
     sheet.setFontName(Range::cell(1, 1), c.fontName);
     PageSetup setup;
     setup.footer = c.footer;
+    setup.leftMargin = c.margin;
+    setup.headerMargin = c.margin;
     sheet.setPageSetup(setup);
-    if (c.saves) {
-        ASSERT_EQ(xlsx::saveWorkbook(sheet, path), path);
-        EXPECT_EQ(Worksheet::open(path).text(1, 1), "a");
-    } else {
+    struct Format {
+        std::string (*save)(const Sheet&, const std::string&);
+        const char* extension;
+        const char* limit;
+    };
+    const Format formats[] = {
+        {[](const Sheet& s, const std::string& p) { return xlsx::saveWorkbook(s, p); }, ".xlsx",
+         messages::kXlsxFormatLimitExceeded},
+        {biff8::saveWorkbook, ".xls", messages::kFormatLimitExceeded},
+    };
+    for (const Format& format : formats) {
+        SCOPED_TRACE(format.extension);
+        const std::string path = dir.file(std::string("报表") + format.extension);
+        writeFile(path, "the older report");
+        if (c.saves) {
+            ASSERT_EQ(format.save(sheet, path), path);
+            EXPECT_EQ(Worksheet::open(path).text(1, 1), "a");
+            continue;
+        }
         try {
-            xlsx::saveWorkbook(sheet, path);
+            format.save(sheet, path);
             FAIL() << "saved";
         } catch (const common::Failure& failure) {
-            EXPECT_EQ(failure.what(), messages::workbookSaveFailed(path, messages::kXlsxFormatLimitExceeded));
+            EXPECT_EQ(failure.what(), messages::workbookSaveFailed(path, format.limit));
         }
         EXPECT_EQ(readFile(path), "the older report");
     }
-    EXPECT_EQ(filesIn(dir.path()), 1u) << "a temporary file is left";
+    EXPECT_EQ(filesIn(dir.path()), 2u) << "a temporary file is left";
 }
 
-INSTANTIATE_TEST_SUITE_P(Content, XlsxContentLimits,
-                         ::testing::Values(ContentCase{"FontNameOf31", repeated("宋", 31), "&C页脚", true},
-                                           ContentCase{"FontNameOf32", repeated("宋", 32), "&C页脚", false},
-                                           ContentCase{"FooterOf255", "黑体", "&C" + repeated("页", 253), true},
-                                           ContentCase{"FooterOf256", "黑体", "&C" + repeated("页", 254), false}),
+std::vector<ContentCase> contentCases() {
+    const std::string emoji = "\xF0\x9F\x98\x80"; // two UTF-16 units
+    return {
+        {"FontNameOf31", repeated("宋", 31), "&C页脚", 0.7, true},
+        {"FontNameOf32", repeated("宋", 32), "&C页脚", 0.7, true}, // cut to 31
+        {"FooterOf255", "黑体", "&C" + repeated("页", 253), 0.7, true},
+        {"FooterOf256", "黑体", "&C" + repeated("页", 254), 0.7, false},
+        {"FooterOf256Units", "黑体", "&C" + repeated(emoji, 127), 0.7, false}, // 129 characters
+        {"MarginsOf0", "黑体", "", 0, true},
+        {"MarginsBelow49", "黑体", "", 48.99, true},
+        {"MarginsOf49", "黑体", "", 49, false},
+        {"NegativeMargins", "黑体", "", -0.5, false},
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(Content, XlsxContentLimits, ::testing::ValuesIn(contentCases()),
                          [](const ::testing::TestParamInfo<ContentCase>& instance) { return instance.param.name; });
 
 // --- Failures while saving: the older file stays as it was, and nothing is left beside it ---

@@ -3,8 +3,8 @@
 formatting information on) and has them agree cell by cell: kind and value, number format, font name
 and size, borders, alignments, then merges, column widths, row heights and the sheet name. The .xlsx
 is also compared with the model's content that the C++ test wrote as JSON (the cells as
-check_with_xlrd.py takes them, and the selection and the page setup, which the .xls does not carry
-yet). Exits 1 with a list of differences.
+check_with_xlrd.py takes them, and the selection and the page setup, which xlrd does not read).
+Exits 1 with a list of differences.
 
 usage: compare_xlsx_with_xls.py XLSX XLS EXPECTED_JSON"""
 
