@@ -70,6 +70,33 @@ TEST_F(Batch, WritesTheRequestedReportsAndPrintsTheWindowsMessages) {
     EXPECT_TRUE(std::filesystem::exists(file("teacher.xls")));
 }
 
+// A report named .xlsx is an Excel workbook with the cells of the .xls of the same report.
+TEST_F(Batch, ReportsNamedXlsxAreExcelWorkbooksWithTheSameCells) {
+    ASSERT_EQ(runWith({"--scores", workbook, "--db", catalogue.path(), "--catalogue-count", "--class-report",
+                       file("class.xls"), "--teacher-report", file("teacher.xls")}),
+              0)
+        << err.str();
+    ASSERT_EQ(runWith({"--scores", workbook, "--db", catalogue.path(), "--catalogue-count", "--class-report",
+                       file("班级.xlsx"), "--teacher-report", file("teacher.XLSX")}),
+              0)
+        << err.str();
+    EXPECT_EQ(out.str(), "年级成绩数据导入成功！\n班级评估表导出成功！\n教师评估表导出成功！\n");
+    for (const auto& [xls, xlsx] : {std::pair{"class.xls", "班级.xlsx"}, std::pair{"teacher.xls", "teacher.XLSX"}}) {
+        SCOPED_TRACE(xlsx);
+        EXPECT_EQ(testing_support::readFile(file(xlsx)).substr(0, 2), "PK") << "a zip package";
+        const spreadsheet::Worksheet old = spreadsheet::Worksheet::open(file(xls));
+        const spreadsheet::Worksheet made = spreadsheet::Worksheet::open(file(xlsx));
+        ASSERT_EQ(made.lastRow(), old.lastRow());
+        ASSERT_EQ(made.lastColumn(), old.lastColumn());
+        EXPECT_EQ(made.name(), old.name());
+        for (int row = 1; row <= old.lastRow(); ++row) {
+            for (int column = 1; column <= old.lastColumn(); ++column) {
+                EXPECT_EQ(made.text(row, column), old.text(row, column)) << "(" << row << "," << column << ")";
+            }
+        }
+    }
+}
+
 // The text bar of a terminal: each step of an import or export is one line of frames, from 0 to
 // the maximum, and a frame is drawn only when the bar grows (and at the start and the end), so a
 // large grade sends the terminal a few dozen frames, not one per student.

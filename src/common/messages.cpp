@@ -145,12 +145,22 @@ std::string workbookTooLarge(std::string_view path, std::string_view detail) {
     return concat({"无法打开工作簿", quoted(path), "：", detail, "，超出了成绩工作簿的上限"});
 }
 
+std::string workbookTooManyRows(std::string_view path, std::string_view format, int rows) {
+    return concat(
+        {"无法保存工作簿", quoted(path), "：行数超过了 ", format, " 工作表 ", std::to_string(rows), " 行的上限"});
+}
+
+std::string workbookTooManyColumns(std::string_view path, std::string_view format, int columns) {
+    return concat(
+        {"无法保存工作簿", quoted(path), "：列数超过了 ", format, " 工作表 ", std::to_string(columns), " 列的上限"});
+}
+
 std::string workbookTooManyRows(std::string_view path) {
-    return concat({"无法保存工作簿", quoted(path), "：行数超过了 Excel 97-2003 工作表 65536 行的上限"});
+    return workbookTooManyRows(path, kXlsFormatName, 65536);
 }
 
 std::string workbookTooManyColumns(std::string_view path) {
-    return concat({"无法保存工作簿", quoted(path), "：列数超过了 Excel 97-2003 工作表 256 列的上限"});
+    return workbookTooManyColumns(path, kXlsFormatName, 256);
 }
 
 std::string workbookSaveFailed(std::string_view path, std::string_view reason) {
@@ -217,6 +227,11 @@ std::string batchHelp() {
            "                           可重复\n"
            "                           write the student score report of the class with school code SS,\n"
            "                           grade code GG and class code CC (letter case ignored); repeatable\n"
+           "                           报表文件名以 .xlsx 结尾（不区分大小写）时写成 Excel 工作簿，否则写成\n"
+           "                           Excel 97-2003 工作簿（没有扩展名时加上 .xls）\n"
+           "                           a report FILE ending in .xlsx (any letter case) is written as an Excel\n"
+           "                           workbook, any other as an Excel 97-2003 workbook (.xls added when it\n"
+           "                           has no extension)\n"
            "  --help                   显示本说明 / show this text\n"
            "\n"
            "成功信息写到标准输出；拒绝或出错时信息写到标准错误，退出状态为 1；命令行有误时退出状态为 2。\n"

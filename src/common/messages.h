@@ -227,7 +227,14 @@ inline constexpr const char* kXlsxPartMissing = "缺少工作簿的组成部分"
 inline constexpr const char* kXlsxXmlBroken = "XML 内容有误";
 inline constexpr const char* kXlsxCellReference = "单元格位置有误";
 
-// Writing a report workbook.
+// Writing a report workbook. The formats by name: an .xls is an Excel 97-2003 workbook, an .xlsx an
+// Excel workbook.
+inline constexpr const char* kXlsFormatName = "Excel 97-2003";
+inline constexpr const char* kXlsxFormatName = "Excel";
+// A sheet beyond the rows or the columns of a format's worksheet, with the format's name and limit.
+std::string workbookTooManyRows(std::string_view path, std::string_view format, int rows);
+std::string workbookTooManyColumns(std::string_view path, std::string_view format, int columns);
+// The same for an .xls (65536 rows, 256 columns).
 std::string workbookTooManyRows(std::string_view path);
 std::string workbookTooManyColumns(std::string_view path);
 std::string workbookSaveFailed(std::string_view path, std::string_view reason);
@@ -242,8 +249,13 @@ inline constexpr const char* kFileReadOnly = "该文件是只读文件，请取�
 // The reason for a file that could not be written or created, by what went wrong.
 const char* fileErrorReason(common::platform::FileError error);
 inline constexpr const char* kFormatLimitExceeded = "内容超出了 Excel 97-2003 工作簿格式的限制";
-// A text longer than a cell of the format can hold (biff8::kMaxCellTextLength characters); row and
-// column are the sheet's.
+inline constexpr const char* kXlsxFormatLimitExceeded = "内容超出了 Excel 工作簿格式的限制";
+// An .xlsx is written by a library that opens its file with the C library's narrow functions: on
+// Windows they take a path in the system's code page, which may have no spelling for a folder's name.
+inline constexpr const char* kFolderNameUnsupported =
+    "文件夹的名称中有当前系统代码页无法表示的字符，请换一个文件夹或改为 .xls 格式";
+// A text longer than a cell can hold (32767 characters in .xls and .xlsx alike); row and column are
+// the sheet's.
 std::string cellTextTooLong(std::string_view path, int row, int column, std::size_t characters);
 // A report whose target is the score workbook of the current import.
 std::string reportIsScoreWorkbook(std::string_view path);

@@ -33,7 +33,8 @@ def describe_xls(path):
     book = xlrd.open_workbook(path, formatting_info=True)
     sheet = book.sheet_by_index(0)
     print("sheet %s" % sheet.name)
-    for r1, r2, c1, c2 in sorted(sheet.merged_cells):
+    # In the order of the .xlsx's merges: by first row, then first column.
+    for r1, r2, c1, c2 in sorted(sheet.merged_cells, key=lambda merge: (merge[0], merge[2], merge[1], merge[3])):
         print("merge %d %d %d %d" % (r1 + 1, c1 + 1, r2, c2))
     for column in sorted(sheet.colinfo_map):
         print("width %d %d" % (column + 1, characters(sheet.colinfo_map[column].width / 256)))
@@ -56,7 +57,11 @@ def describe_xls(path):
 
 def load_xlsx(path):
     import openpyxl
+    from openpyxl.worksheet.worksheet import Worksheet
 
+    # openpyxl puts empty placeholders of the default look in place of the cells a merge covers,
+    # dropping what the file stores there, which xlrd reads in an .xls.
+    Worksheet._clean_merge_range = lambda self, merged: None
     with warnings.catch_warnings():
         warnings.simplefilter("error")
         return openpyxl.load_workbook(path)
@@ -106,7 +111,9 @@ def describe_print(path):
     margins = sheet.page_margins
     print("print orientation=%s paper=%s fit=%s,%s fitToPage=%s titles=%s footer=%s hcentre=%s "
           "margins=%g,%g,%g,%g,%g,%g" % (
-              setup.orientation, setup.paperSize, setup.fitToWidth, setup.fitToHeight,
+              # An absent fitToWidth or fitToHeight is 1 page.
+              setup.orientation, setup.paperSize, 1 if setup.fitToWidth is None else setup.fitToWidth,
+              1 if setup.fitToHeight is None else setup.fitToHeight,
               bool(properties is not None and properties.fitToPage), sheet.print_title_rows,
               sheet.oddFooter.center.text, bool(sheet.print_options.horizontalCentered),
               margins.left, margins.right, margins.top, margins.bottom, margins.header, margins.footer))
