@@ -179,11 +179,21 @@ TEST_F(ReportsWindow, ExportsCheckFirstThenAskForTheFileAndSave) {
     dialogs.fileNames.push_back(dir.file("class.xls"));
     click("EBJBtn");
     EXPECT_EQ(dialogs.shown,
-              (std::vector<std::string>{"保存:Microsoft Excel 报表工作簿(*.xls)|*.xls|初二年级班级评估表",
-                                        "信息:班级评估表导出成功！"}));
+              (std::vector<std::string>{
+                  "保存:Microsoft Excel 报表工作簿(*.xls)|*.xls|Excel 工作簿(*.xlsx)|*.xlsx|初二年级班级评估表",
+                  "信息:班级评估表导出成功！"}));
     EXPECT_EQ(spreadsheet::Worksheet::open(dir.file("class.xls")).text(1, 1), "初二年级班级评估表");
     EXPECT_EQ(bar()->maximum(), 2 * 6 + 6) << "every step of the class report";
     EXPECT_EQ(bar()->value(), bar()->maximum());
+
+    // A name ending in .xlsx (the second filter's extension) saves an Excel workbook.
+    dialogs.shown.clear();
+    dialogs.fileNames.push_back(dir.file("teacher.xlsx"));
+    click("EJSBtn");
+    EXPECT_EQ(dialogs.shown.back(), "信息:教师评估表导出成功！");
+    const std::string teacher = testing_support::readFile(dir.file("teacher.xlsx"));
+    EXPECT_EQ(teacher.substr(0, 2), "PK") << "a zip package";
+    EXPECT_EQ(spreadsheet::Worksheet::open(dir.file("teacher.xlsx")).text(1, 1), "初二年级教师评估表");
 
     dialogs.shown.clear();
     click("EJSBtn"); // cancelled
@@ -219,7 +229,9 @@ TEST_F(ReportsWindow, StudentReportOfTheSelectedClassAlsoWithoutSchoolAndGradeSe
     dialogs.shown.clear();
     dialogs.fileNames.push_back(dir.file("one.xls"));
     click("EXSBtn");
-    EXPECT_EQ(dialogs.shown.front(), "保存:Microsoft Excel 报表工作簿(*.xls)|*.xls|第一中学初二年级一班学生成绩表");
+    EXPECT_EQ(
+        dialogs.shown.front(),
+        "保存:Microsoft Excel 报表工作簿(*.xls)|*.xls|Excel 工作簿(*.xlsx)|*.xlsx|第一中学初二年级一班学生成绩表");
     EXPECT_EQ(dialogs.shown.back(), "信息:学生成绩表导出成功！");
     const spreadsheet::Worksheet first = spreadsheet::Worksheet::open(dir.file("one.xls"));
     EXPECT_EQ(first.text(3, 1), "010201002") << "best total first";
@@ -233,7 +245,8 @@ TEST_F(ReportsWindow, StudentReportOfTheSelectedClassAlsoWithoutSchoolAndGradeSe
     dialogs.shown.clear();
     dialogs.fileNames.push_back(dir.file("two.xls"));
     click("EXSBtn");
-    EXPECT_EQ(dialogs.shown.front(), "保存:Microsoft Excel 报表工作簿(*.xls)|*.xls|第一中学初二年级一班学生成绩表")
+    EXPECT_EQ(dialogs.shown.front(),
+              "保存:Microsoft Excel 报表工作簿(*.xls)|*.xls|Excel 工作簿(*.xlsx)|*.xlsx|第一中学初二年级一班学生成绩表")
         << "the names come from the class's own catalogue rows";
     EXPECT_EQ(spreadsheet::Worksheet::open(dir.file("two.xls")).text(3, 1), "010201002");
 }

@@ -155,12 +155,13 @@ std::string workbookTooManyColumns(std::string_view path, std::string_view forma
         {"无法保存工作簿", quoted(path), "：列数超过了 ", format, " 工作表 ", std::to_string(columns), " 列的上限"});
 }
 
+// Beyond the .xls's grid, an .xlsx holds the sheet: the refusal says so.
 std::string workbookTooManyRows(std::string_view path) {
-    return workbookTooManyRows(path, kXlsFormatName, 65536);
+    return workbookTooManyRows(path, kXlsFormatName, 65536) + kSaveAsXlsxInstead;
 }
 
 std::string workbookTooManyColumns(std::string_view path) {
-    return workbookTooManyColumns(path, kXlsFormatName, 256);
+    return workbookTooManyColumns(path, kXlsFormatName, 256) + kSaveAsXlsxInstead;
 }
 
 std::string workbookSaveFailed(std::string_view path, std::string_view reason) {

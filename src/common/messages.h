@@ -235,6 +235,8 @@ inline constexpr const char* kXlsxFormatName = "Excel";
 std::string workbookTooManyRows(std::string_view path, std::string_view format, int rows);
 std::string workbookTooManyColumns(std::string_view path, std::string_view format, int columns);
 // The same for an .xls (65536 rows, 256 columns).
+// Added to the refusal of a sheet beyond the .xls's rows or columns.
+inline constexpr const char* kSaveAsXlsxInstead = "，请改存为 Excel 工作簿（.xlsx）";
 std::string workbookTooManyRows(std::string_view path);
 std::string workbookTooManyColumns(std::string_view path);
 std::string workbookSaveFailed(std::string_view path, std::string_view reason);
@@ -275,7 +277,7 @@ inline constexpr const char* kImportSucceeded = "年级成绩数据导入成功�
 // Report exports.
 // The footer of every printed report page, in the spreadsheet's codes: centred, "第 1 页，共 3 页".
 inline constexpr const char* kReportFooter = "&C第 &P 页，共 &N 页";
-inline constexpr const char* kSaveReportFilter = "Microsoft Excel 报表工作簿(*.xls)|*.xls";
+inline constexpr const char* kSaveReportFilter = "Microsoft Excel 报表工作簿(*.xls)|*.xls|Excel 工作簿(*.xlsx)|*.xlsx";
 inline constexpr const char* kImportFirst = "对不起，请先导入年级成绩数据！";
 inline constexpr const char* kEnterParticipation = "对不起，请先输入参评人数定义参数！";
 inline constexpr const char* kSelectClassFirst = "对不起，请先在班级列表中选择相应的班级！";

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <memory>
 
 namespace reports {
@@ -149,7 +150,16 @@ std::vector<std::string> withoutHeaderMargin(std::vector<std::string> lines) {
 // Saved as .xlsx, each report describes line by line as its .xls: cells, merges, widths and how it
 // prints.
 TEST_F(ReportWorkbook, EachReportAsXlsxIsItsXls) {
+    // How each prints: A4, one page wide, its title rows on every page, centred, the page footer.
+    const std::string setup = " paper=9 fit=1,0 fitToPage=True titles=$1:$";
+    const std::string rest = " footer=第 &P 页，共 &N 页 hcentre=True margins=0.5,0.5,0.75,0.75,*,0.3";
+    const std::map<const ReportDefinition*, std::string> printed{
+        {&kClassReport, "print orientation=landscape" + setup + "3" + rest},
+        {&kTeacherReport, "print orientation=landscape" + setup + "3" + rest},
+        {&kStudentReport, "print orientation=portrait" + setup + "2" + rest},
+    };
     for (const ReportDefinition* report : {&kClassReport, &kTeacherReport, &kStudentReport}) {
+        SCOPED_TRACE(report->name);
         host.fileName = dir.file("report.xls");
         exportReport(*report, &data, host);
         host.fileName = dir.file("report.xlsx");
@@ -161,6 +171,7 @@ TEST_F(ReportWorkbook, EachReportAsXlsxIsItsXls) {
         ASSERT_FALSE(xlsx.empty());
         ASSERT_EQ(countStarting(xlsx, "print "), 1u);
         EXPECT_EQ(withoutHeaderMargin(xlsx), withoutHeaderMargin(xls));
+        expectLines(withoutHeaderMargin(xlsx), {printed.at(report)});
     }
 }
 
