@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Makes the three report workbooks of the demonstration grade with score-report and renders each
 # with LibreOffice to a PNG picture under docs/ (student-report.png, class-report.png,
-# teacher-report.png). Needs the release build (./run.sh builds it) and LibreOffice and poppler-utils.
+# teacher-report.png); then the same grade with absent students (缺考) under the rule 不计入统计
+# (student-report-absent.png, class-report-absent.png, teacher-report-absent.png); and the first
+# printed page of the three (printed-student-report.png, ...). Needs the
+# release build (./run.sh builds it), LibreOffice, poppler-utils and python3-xlrd.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 top=$(pwd)
@@ -18,11 +21,42 @@ trap 'rm -rf "$work"' EXIT
 (cd "$work" && "$top/$build/src/batch/score-report" --scores 初二成绩.xls --percent 90 \
     --student-report 010201=student-report.xls --class-report class-report.xls --teacher-report teacher-report.xls)
 
-for report in student-report class-report teacher-report; do
-    # Each sheet on one page of its own size, so a wide report is not cut into pages.
+# The demonstration grade with absences, as a .csv: every 13th student absent in one subject (in
+# turn), the 5th student of class 010202 absent in every subject, and class 020203 absent in 物理.
+/usr/bin/python3 - "$work/初二成绩.xls" "$work/初二成绩-缺考.csv" <<'PYTHON'
+import csv, sys, xlrd
+sheet = xlrd.open_workbook(sys.argv[1]).sheet_by_index(0)
+rows = [[str(v) if isinstance(v, str) else f"{v:g}" for v in sheet.row_values(r)] for r in range(sheet.nrows)]
+for i, row in enumerate(rows[1:], start=1):
+    if i % 13 == 0:
+        row[2 + (i // 13) % (len(row) - 2)] = "缺考"
+    if row[0] == "010202005":
+        row[2:] = [""] * (len(row) - 2)
+    if row[0].startswith("020203"):
+        row[rows[0].index("物理")] = "缺"
+with open(sys.argv[2], "w", encoding="utf-8", newline="") as out:
+    csv.writer(out).writerows(rows)
+PYTHON
+(cd "$work" && "$top/$build/src/batch/score-report" --scores 初二成绩-缺考.csv --percent 90 --absent exclude \
+    --student-report 010202=student-report-absent.xls --class-report class-report-absent.xls \
+    --teacher-report teacher-report-absent.xls 2>&1)
+
+for report in student-report class-report teacher-report student-report-absent class-report-absent \
+    teacher-report-absent; do
+    # Each sheet on one page of its own size, so that the picture shows the report at a size one can
+    # read on screen.
     soffice -env:UserInstallation="file://$work/profile" --headless \
         --convert-to 'pdf:calc_pdf_Export:{"SinglePageSheets":{"type":"boolean","value":"true"}}' --outdir "$work" \
         "$work/$report.xls" >/dev/null 2>&1
     pdftoppm -png -r 110 -f 1 -l 1 -singlefile "$work/$report.pdf" "$top/docs/$report"
     echo "docs/$report.png"
+done
+# The three reports as they print, by their page setup (A4, one page wide, title and header rows on
+# every page, the footer): the first page of each.
+for report in student-report class-report teacher-report; do
+    mkdir -p "$work/print"
+    soffice -env:UserInstallation="file://$work/profile" --headless --convert-to pdf --outdir "$work/print" \
+        "$work/$report.xls" >/dev/null 2>&1
+    pdftoppm -png -r 60 -f 1 -l 1 -singlefile "$work/print/$report.pdf" "$top/docs/printed-$report"
+    echo "docs/printed-$report.png (page 1 of $(pdfinfo "$work/print/$report.pdf" | sed -n 's/^Pages: *//p'))"
 done

@@ -6,7 +6,7 @@ set -euo pipefail
 
 run_packages=(
     cmake ninja-build pkg-config g++ make
-    libsqlite3-dev libzip-dev libexpat1-dev
+    libsqlite3-dev libzip-dev libxlsxwriter-dev libexpat1-dev
     qt6-base-dev libgl-dev qt6-translations-l10n
     fonts-wqy-zenhei
 )
@@ -14,7 +14,9 @@ test_packages=(
     clang libclang-rt-14-dev clang-format
     libgtest-dev libgmock-dev
     libfreexl-dev python3-xlrd python3-xlwt python3-openpyxl
-    libreoffice-calc-nogui
+    # The sources of the German locale some tests compile with localedef (numbers with a decimal comma).
+    locales
+    libreoffice-calc-nogui poppler-utils
     xvfb xauth
 )
 

@@ -41,13 +41,17 @@ for plugin in "${plugins[@]}"; do
     [ -f "$prefix/plugins/$plugin" ] || { echo "$prefix/plugins/$plugin is missing" >&2; exit 1; }
 done
 
-# The version: the project's (CMakeLists.txt), with three parts as Windows Installer wants them.
+# The version: the project's (CMakeLists.txt) in the first two parts, and the number of commits
+# behind the build in the third, as Windows Installer wants them. Windows Installer compares only
+# these three parts, and each build gets a new product code: with the commit count, a later build
+# is a newer version, so that installing it replaces an earlier one (MajorUpgrade) instead of
+# going beside it.
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 [ -n "$version" ] || { echo "no CMAKE_PROJECT_VERSION in $build/CMakeCache.txt" >&2; exit 1; }
-msi_version=$version
-while [ "$(tr -cd . <<< "$msi_version" | wc -c)" -lt 2 ]; do
-    msi_version+=".0"
-done
+IFS=. read -r major minor _ <<< "$version"
+commits=$(git -C "$top" rev-list --count HEAD 2>/dev/null || echo 0)
+msi_version="$major.${minor:-0}.$((commits > 65535 ? 65535 : commits))"
+echo "Installer version $msi_version"
 msi="$build/score-evaluation-$version.msi"
 
 # --- The files --------------------------------------------------------------------------------
@@ -108,18 +112,23 @@ echo "Files of the installer ($files):"
 find "$files" -type f | sort |
     wixl-heat --prefix "$files/" --var var.SourceDir --directory-ref INSTALLDIR --component-group ProgramFiles \
         --win64 >"$work/files.wxs"
-rm -f "$msi"
+# make_msi VERSION FILE: the installer of the files with that version.
 # wixl finds a File's Source relative to its working folder only. Both tools encode the tables'
 # strings in the Windows code page of WINDOWS_LANGUAGE, and the table _ForceCodepage tells Windows
 # Installer which one that is (see score-evaluation.wxs).
-(
-    cd "$files"
-    WINDOWS_LANGUAGE=zh_CN wixl --arch x64 -D Version="$msi_version" -D SourceDir=. -D Win64=yes \
-        -o "$msi" "$here/score-evaluation.wxs" "$work/files.wxs"
-)
-mkdir -p "$work/codepage"
-printf '\r\n\r\n936\t_ForceCodepage\r\n' >"$work/codepage/_ForceCodepage.idt"
-(cd "$work/codepage" && WINDOWS_LANGUAGE=zh_CN msibuild "$msi" -i _ForceCodepage.idt)
+make_msi() {
+    local msi_version=$1 target=$2
+    rm -f "$target"
+    (
+        cd "$files"
+        WINDOWS_LANGUAGE=zh_CN wixl --arch x64 -D Version="$msi_version" -D SourceDir=. -D Win64=yes \
+            -o "$target" "$here/score-evaluation.wxs" "$work/files.wxs"
+    )
+    mkdir -p "$work/codepage"
+    printf '\r\n\r\n936\t_ForceCodepage\r\n' >"$work/codepage/_ForceCodepage.idt"
+    (cd "$work/codepage" && WINDOWS_LANGUAGE=zh_CN msibuild "$target" -i _ForceCodepage.idt)
+}
+make_msi "$msi_version" "$msi"
 echo "Installer: $msi ($(du -h "$msi" | cut -f1))"
 
 # --- The check under Wine ---------------------------------------------------------------------
@@ -150,6 +159,17 @@ if [ ! -e "$WINEPREFIX/system.reg" ]; then
 fi
 # Wine's own services start with the first program of a session and keep its standard output open:
 # every Wine program here writes to a file.
+# An earlier build is installed first: the new one must replace it, so that the removal below
+# leaves nothing behind.
+if [ "$commits" -gt 0 ]; then
+    make_msi "$major.${minor:-0}.$((commits - 1))" "$work/earlier.msi"
+    if ! wine msiexec /i "$(winepath -w "$work/earlier.msi")" /qn >"$work/install-earlier.log" 2>&1 </dev/null; then
+        cat "$work/install-earlier.log" >&2
+        echo "msiexec could not install the earlier build's installer" >&2
+        exit 1
+    fi
+    echo "  an earlier build ($major.${minor:-0}.$((commits - 1))) installed first"
+fi
 if ! wine msiexec /i "$(winepath -w "$msi")" /qn >"$work/install.log" 2>&1 </dev/null; then
     cat "$work/install.log" >&2
     echo "msiexec could not install $msi" >&2

@@ -397,8 +397,10 @@ void TMainForm::SettingsBtnClick() {
             reports::settingsFromStored(catalogue::readSettings(m_dm->connection()));
         SettingsDialog dialog(
             current,
-            [this, &current](const std::array<std::string, 6>& texts) {
-                const reports::TypedSettings typed = reports::settingsFromTexts(current, texts);
+            [this, &current](reports::AbsenceRule absence, const std::array<std::string, 6>& texts) {
+                reports::EvaluationSettings base = current;
+                base.absence = absence;
+                const reports::TypedSettings typed = reports::settingsFromTexts(base, texts);
                 if (!typed.settings) {
                     m_dialogs.warning(typed.problem);
                     return false;

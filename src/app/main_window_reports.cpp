@@ -10,6 +10,7 @@
 #include "common/errors.h"
 #include "common/messages.h"
 #include "import/score_import.h"
+#include "reports/evaluation.h"
 
 #include <QLineEdit>
 #include <QRadioButton>
@@ -58,8 +59,12 @@ void TMainForm::IDataBtnClick() {
             return;
         }
         // The data set in use is replaced only once the new one is complete.
+        // Absent scores are accepted when the stored settings count them in some way.
+        const reports::EvaluationSettings settings =
+            reports::settingsFromStored(catalogue::readSettings(m_dm->connection()));
         std::vector<std::string> findings;
-        scores::GradeDataSet imported = scores::importScores(*path, *m_dm, progress(), &findings);
+        scores::GradeDataSet imported =
+            scores::importScores(*path, *m_dm, progress(), &findings, reports::absentScoresUnder(settings));
         m_gradeData = std::move(imported);
         m_dialogs.information(messages::kImportSucceeded);
         if (!findings.empty()) {

@@ -6,6 +6,7 @@
 #include "startup.h"
 
 #include "catalogue/demo.h"
+#include "catalogue/settings_table.h"
 #include "common/messages.h"
 #include "spreadsheet/worksheet.h"
 #include "support/score_workbook.h"
@@ -124,6 +125,34 @@ TEST_F(ReportsWindow, ImportReplacesTheDataSetOnlyWhenItSucceeds) {
     }
 }
 
+// The absence rule stored in the catalogue decides at the import whether a blank score is absent;
+// a grade imported with absent scores is not exported once the rule refuses them again.
+TEST_F(ReportsWindow, TheStoredAbsenceRuleDecidesTheImportAndTheExport) {
+    const auto storeAbsence = [this](const char* rule) {
+        catalogue::TDM dm(dir.file("Data.mdb"));
+        catalogue::saveSettings(dm.connection(), {{"absence", rule}});
+    };
+    storeAbsence("exclude");
+    importWorkbook("blank.xls");
+    ASSERT_EQ(dialogs.shown.size(), 3u);
+    EXPECT_EQ(dialogs.shown[1], "信息:年级成绩数据导入成功！");
+    EXPECT_NE(dialogs.shown[2].find("共有 1 个缺考成绩（空白、“缺考”或“缺”）：语文 1 个"), std::string::npos)
+        << dialogs.shown[2];
+    ASSERT_NE(form().gradeData(), nullptr);
+    EXPECT_TRUE(form().gradeData()->StudentArray[0].scores[0].absent());
+
+    dialogs.shown.clear();
+    dialogs.fileNames.push_back(dir.file("class.xls"));
+    click("EBJBtn");
+    EXPECT_EQ(dialogs.shown.back(), "信息:班级评估表导出成功！");
+    EXPECT_EQ(spreadsheet::Worksheet::open(dir.file("class.xls")).text(4, 3), "0") << "nobody present";
+
+    storeAbsence("refuse");
+    dialogs.shown.clear();
+    click("EBJBtn");
+    EXPECT_EQ(dialogs.shown, (std::vector<std::string>{std::string("警告:") + messages::kAbsentScoresButRefused}));
+}
+
 TEST_F(ReportsWindow, ExportsCheckFirstThenAskForTheFileAndSave) {
     click("EBJBtn");
     EXPECT_EQ(dialogs.shown, (std::vector<std::string>{"警告:对不起，请先导入年级成绩数据！"}));
@@ -150,11 +179,21 @@ TEST_F(ReportsWindow, ExportsCheckFirstThenAskForTheFileAndSave) {
     dialogs.fileNames.push_back(dir.file("class.xls"));
     click("EBJBtn");
     EXPECT_EQ(dialogs.shown,
-              (std::vector<std::string>{"保存:Microsoft Excel 报表工作簿(*.xls)|*.xls|初二年级班级评估表",
-                                        "信息:班级评估表导出成功！"}));
+              (std::vector<std::string>{
+                  "保存:Microsoft Excel 报表工作簿(*.xls)|*.xls|Excel 工作簿(*.xlsx)|*.xlsx|初二年级班级评估表",
+                  "信息:班级评估表导出成功！"}));
     EXPECT_EQ(spreadsheet::Worksheet::open(dir.file("class.xls")).text(1, 1), "初二年级班级评估表");
     EXPECT_EQ(bar()->maximum(), 2 * 6 + 6) << "every step of the class report";
     EXPECT_EQ(bar()->value(), bar()->maximum());
+
+    // A name ending in .xlsx (the second filter's extension) saves an Excel workbook.
+    dialogs.shown.clear();
+    dialogs.fileNames.push_back(dir.file("teacher.xlsx"));
+    click("EJSBtn");
+    EXPECT_EQ(dialogs.shown.back(), "信息:教师评估表导出成功！");
+    const std::string teacher = testing_support::readFile(dir.file("teacher.xlsx"));
+    EXPECT_EQ(teacher.substr(0, 2), "PK") << "a zip package";
+    EXPECT_EQ(spreadsheet::Worksheet::open(dir.file("teacher.xlsx")).text(1, 1), "初二年级教师评估表");
 
     dialogs.shown.clear();
     click("EJSBtn"); // cancelled
@@ -190,7 +229,9 @@ TEST_F(ReportsWindow, StudentReportOfTheSelectedClassAlsoWithoutSchoolAndGradeSe
     dialogs.shown.clear();
     dialogs.fileNames.push_back(dir.file("one.xls"));
     click("EXSBtn");
-    EXPECT_EQ(dialogs.shown.front(), "保存:Microsoft Excel 报表工作簿(*.xls)|*.xls|第一中学初二年级一班学生成绩表");
+    EXPECT_EQ(
+        dialogs.shown.front(),
+        "保存:Microsoft Excel 报表工作簿(*.xls)|*.xls|Excel 工作簿(*.xlsx)|*.xlsx|第一中学初二年级一班学生成绩表");
     EXPECT_EQ(dialogs.shown.back(), "信息:学生成绩表导出成功！");
     const spreadsheet::Worksheet first = spreadsheet::Worksheet::open(dir.file("one.xls"));
     EXPECT_EQ(first.text(3, 1), "010201002") << "best total first";
@@ -204,7 +245,8 @@ TEST_F(ReportsWindow, StudentReportOfTheSelectedClassAlsoWithoutSchoolAndGradeSe
     dialogs.shown.clear();
     dialogs.fileNames.push_back(dir.file("two.xls"));
     click("EXSBtn");
-    EXPECT_EQ(dialogs.shown.front(), "保存:Microsoft Excel 报表工作簿(*.xls)|*.xls|第一中学初二年级一班学生成绩表")
+    EXPECT_EQ(dialogs.shown.front(),
+              "保存:Microsoft Excel 报表工作簿(*.xls)|*.xls|Excel 工作簿(*.xlsx)|*.xlsx|第一中学初二年级一班学生成绩表")
         << "the names come from the class's own catalogue rows";
     EXPECT_EQ(spreadsheet::Worksheet::open(dir.file("two.xls")).text(3, 1), "010201002");
 }

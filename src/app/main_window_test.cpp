@@ -765,30 +765,43 @@ TEST_F(Window, SettingsAreShownCheckedAndStoredInTheCatalogue) {
     auto* opener = control<QPushButton>(QStringLiteral("SettingsBtn"));
     // A weight sum of 110 is refused by name and the dialog stays; 85 % and 40/40/20 are stored.
     std::vector<std::string> shownBoxes;
-    withSettingsDialog(opener,
-                       {[&](QDialog& dialog) {
-                            EXPECT_EQ(dialog.windowTitle(), QStringLiteral("评估设置"));
-                            for (const char* box : {"PassEdit", "ExcellentEdit", "LowEdit", "AverageWeightEdit",
-                                                    "PassWeightEdit", "ExcellentWeightEdit"}) {
-                                shownBoxes.push_back(
-                                    dialog.findChild<QLineEdit*>(QString::fromLatin1(box))->text().toStdString());
-                            }
-                            typeInto(dialog, "PassWeightEdit", "90");
-                            press(dialog, "OkBtn");
-                        },
-                        [&](QDialog& dialog) {
-                            EXPECT_TRUE(dialog.isVisible()) << "a refused value keeps the dialog open";
-                            typeInto(dialog, "ExcellentEdit", "85");
-                            typeInto(dialog, "AverageWeightEdit", "40");
-                            typeInto(dialog, "PassWeightEdit", "40");
-                            press(dialog, "OkBtn");
-                        }});
+    withSettingsDialog(
+        opener,
+        {[&](QDialog& dialog) {
+             EXPECT_EQ(dialog.windowTitle(), QStringLiteral("评估设置"));
+             for (const auto& [radio, text, checked] :
+                  {std::tuple{"AbsenceRefuseRadio", "不能导入（空白成绩视为错误）", true},
+                   std::tuple{"AbsenceExcludeRadio", "不计入统计", false},
+                   std::tuple{"AbsenceZeroRadio", "按0分计", false}}) {
+                 auto* button = dialog.findChild<QRadioButton*>(QString::fromLatin1(radio));
+                 ASSERT_NE(button, nullptr) << radio;
+                 EXPECT_EQ(button->text(), QString::fromUtf8(text));
+                 EXPECT_EQ(button->isChecked(), checked) << radio;
+             }
+             for (const char* box : {"PassEdit", "ExcellentEdit", "LowEdit", "AverageWeightEdit", "PassWeightEdit",
+                                     "ExcellentWeightEdit"}) {
+                 shownBoxes.push_back(dialog.findChild<QLineEdit*>(QString::fromLatin1(box))->text().toStdString());
+             }
+             typeInto(dialog, "PassWeightEdit", "90");
+             press(dialog, "OkBtn");
+         },
+         [&](QDialog& dialog) {
+             EXPECT_TRUE(dialog.isVisible()) << "a refused value keeps the dialog open";
+             // On the indicator: a radio button wider than its text takes no click beyond it.
+             auto* exclude = dialog.findChild<QRadioButton*>(QStringLiteral("AbsenceExcludeRadio"));
+             QTest::mouseClick(exclude, Qt::LeftButton, Qt::NoModifier, QPoint(6, exclude->height() / 2));
+             typeInto(dialog, "ExcellentEdit", "85");
+             typeInto(dialog, "AverageWeightEdit", "40");
+             typeInto(dialog, "PassWeightEdit", "40");
+             press(dialog, "OkBtn");
+         }});
     EXPECT_EQ(shownBoxes, (std::vector<std::string>{"60", "80", "40", "50", "30", "20"})) << "the defaults";
     EXPECT_EQ(dialogs.shown, (std::vector<std::string>{"警告:平均分、及格率、优秀率三项权重之和必须等于 100"}));
     {
         catalogue::TDM dm(dir.file("Data.mdb"));
         const reports::EvaluationSettings stored =
             reports::settingsFromStored(catalogue::readSettings(dm.connection()));
+        EXPECT_EQ(stored.absence, reports::AbsenceRule::Exclude);
         EXPECT_EQ(stored.excellentPercent, 85);
         EXPECT_EQ(stored.averageWeight, 40);
         EXPECT_EQ(stored.passWeight, 40);
@@ -797,12 +810,16 @@ TEST_F(Window, SettingsAreShownCheckedAndStoredInTheCatalogue) {
     withSettingsDialog(
         opener, {[&](QDialog& dialog) {
             EXPECT_EQ(dialog.findChild<QLineEdit*>(QStringLiteral("ExcellentEdit"))->text(), QStringLiteral("85"));
+            EXPECT_TRUE(dialog.findChild<QRadioButton*>(QStringLiteral("AbsenceExcludeRadio"))->isChecked());
             press(dialog, "DefaultsBtn");
             EXPECT_EQ(dialog.findChild<QLineEdit*>(QStringLiteral("ExcellentEdit"))->text(), QStringLiteral("80"));
+            EXPECT_TRUE(dialog.findChild<QRadioButton*>(QStringLiteral("AbsenceRefuseRadio"))->isChecked());
             press(dialog, "CancelBtn");
         }});
     catalogue::TDM dm(dir.file("Data.mdb"));
     EXPECT_EQ(reports::settingsFromStored(catalogue::readSettings(dm.connection())).excellentPercent, 85);
+    EXPECT_EQ(reports::settingsFromStored(catalogue::readSettings(dm.connection())).absence,
+              reports::AbsenceRule::Exclude);
 }
 
 } // namespace

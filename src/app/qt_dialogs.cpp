@@ -81,15 +81,25 @@ std::unique_ptr<QFileDialog> makeSaveDialog(std::string_view filter, const std::
     auto dialog = std::make_unique<QFileDialog>(parent, QString(), QString(), qtFileFilter(filter));
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
-    // "Description|*.xls|..." : the extension of the first pattern.
+    // "Description|*.xls|Description|*.xlsx..." : a name typed without an extension gets the one of
+    // the chosen filter's first pattern (the first filter's at the start).
+    QStringList suffixes;
     const QStringList parts = toQString(filter).split(QLatin1Char('|'));
-    if (parts.size() > 1) {
-        const QString pattern = parts[1].split(QLatin1Char(';')).front();
+    for (qsizetype i = 1; i < parts.size(); i += 2) {
+        const QString pattern = parts[i].split(QLatin1Char(';')).front();
         const qsizetype dot = pattern.lastIndexOf(QLatin1Char('.'));
-        if (dot >= 0 && !pattern.endsWith(QLatin1Char('*'))) {
-            dialog->setDefaultSuffix(pattern.mid(dot + 1));
-        }
+        suffixes << (dot >= 0 && !pattern.endsWith(QLatin1Char('*')) ? pattern.mid(dot + 1) : QString());
     }
+    if (!suffixes.isEmpty()) {
+        dialog->setDefaultSuffix(suffixes.front());
+    }
+    QFileDialog* view = dialog.get();
+    QObject::connect(view, &QFileDialog::filterSelected, view, [view, suffixes](const QString& chosen) {
+        const qsizetype index = view->nameFilters().indexOf(chosen);
+        if (index >= 0 && index < suffixes.size()) {
+            view->setDefaultSuffix(suffixes[index]);
+        }
+    });
     dialog->selectFile(toQString(fileName));
     return dialog;
 }

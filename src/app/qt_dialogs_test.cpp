@@ -7,8 +7,10 @@
 #include "support/temp_dir.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -104,6 +106,40 @@ TEST(QtDialogs, ANewNameIsAcceptedWithTheDefaultExtension) {
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
     ASSERT_EQ(dialog->selectedFiles().size(), 1);
     EXPECT_EQ(dialog->selectedFiles().front(), qtPath(dir.file("初二教师评估表.xls")));
+}
+
+// The chosen filter gives a name without an extension its extension, and replaces the extension
+// of the name the dialog shows; an extension typed with the first filter chosen is kept.
+TEST(QtDialogs, TheChosenFilterGivesTheExtension) {
+    const testing_support::TempDir dir;
+    const struct {
+        const char* typed;
+        int filter; // the filter chosen in the dialog's file type box
+        const char* saved;
+    } cases[] = {
+        {"初二教师评估表", 0, "初二教师评估表.xls"},
+        {"初二教师评估表", 1, "初二教师评估表.xlsx"},
+        {"初二教师评估表.xls", 1, "初二教师评估表.xlsx"}, // choosing the filter changes the name's extension
+        {"初二教师评估表.xlsx", 0, "初二教师评估表.xlsx"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + " under filter " + std::to_string(c.filter));
+        const auto dialog =
+            makeSaveDialog("报表工作簿(*.xls)|*.xls|Excel 工作簿(*.xlsx)|*.xlsx", dir.file(c.typed), nullptr);
+        dialog->setOption(QFileDialog::DontUseNativeDialog);
+        dialog->open();
+        auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        ASSERT_NE(types, nullptr);
+        types->setFocus();
+        for (int step = 0; step < c.filter; ++step) {
+            QTest::keyClick(types, Qt::Key_Down); // as a user changes the type, which Qt reports
+        }
+        EXPECT_EQ(types->currentIndex(), c.filter);
+        EXPECT_FALSE(acceptAnswering(*dialog, false));
+        ASSERT_EQ(dialog->selectedFiles().size(), 1);
+        EXPECT_EQ(dialog->selectedFiles().front(), qtPath(dir.file(c.saved)));
+        dialog->close();
+    }
 }
 
 TEST(ScriptedDialogs, RecordsEveryBoxAndAnswersFromItsQueues) {

@@ -5,11 +5,14 @@
 #include "about/appearance.h"
 #include "common/messages.h"
 
+#include <QButtonGroup>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
@@ -20,6 +23,18 @@ namespace {
 // The boxes' object names, in the order of reports::percentageFields().
 constexpr std::array<const char*, 6> kBoxNames{"PassEdit",          "ExcellentEdit",  "LowEdit",
                                                "AverageWeightEdit", "PassWeightEdit", "ExcellentWeightEdit"};
+
+// The absence choices in the dialog's order, with their texts and object names.
+struct AbsenceChoice {
+    reports::AbsenceRule rule;
+    const char* text;
+    const char* name;
+};
+constexpr std::array<AbsenceChoice, 3> kAbsenceRules{{
+    {reports::AbsenceRule::Refuse, messages::kAbsenceRefuse, "AbsenceRefuseRadio"},
+    {reports::AbsenceRule::Exclude, messages::kAbsenceExclude, "AbsenceExcludeRadio"},
+    {reports::AbsenceRule::Zero, messages::kAbsenceZero, "AbsenceZeroRadio"},
+}};
 
 QPushButton* actionButton(const char* name, const char* caption, QWidget* parent) {
     auto* button = new QPushButton(toQString(caption), parent);
@@ -35,6 +50,17 @@ SettingsDialog::SettingsDialog(const reports::EvaluationSettings& current, Accep
     setObjectName(QStringLiteral("SettingsForm"));
     setWindowTitle(toQString(messages::kSettingsCaption));
     setFont(about::windowFont());
+    auto* absenceBox = new QGroupBox(toQString(messages::kAbsenceLabel), this);
+    absenceBox->setObjectName(QStringLiteral("AbsenceGroup"));
+    auto* absenceLayout = new QVBoxLayout(absenceBox);
+    auto* absenceButtons = new QButtonGroup(this);
+    for (std::size_t i = 0; i < kAbsenceRules.size(); ++i) {
+        auto* button = new QRadioButton(toQString(kAbsenceRules[i].text), absenceBox);
+        button->setObjectName(QString::fromLatin1(kAbsenceRules[i].name));
+        absenceButtons->addButton(button);
+        absenceLayout->addWidget(button);
+        m_absence[i] = button;
+    }
     auto* form = new QFormLayout;
     form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
     // Up to three digits: a typed 150 is refused by name on "确定", not silently cut.
@@ -58,6 +84,8 @@ SettingsDialog::SettingsDialog(const reports::EvaluationSettings& current, Accep
     buttons->addWidget(defaults);
     buttons->addStretch();
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(absenceBox);
+    layout->addSpacing(4);
     layout->addLayout(form);
     layout->addSpacing(8);
     layout->addLayout(buttons);
@@ -68,7 +96,7 @@ SettingsDialog::SettingsDialog(const reports::EvaluationSettings& current, Accep
         for (std::size_t i = 0; i < m_boxes.size(); ++i) {
             texts[i] = m_boxes[i]->text().toStdString();
         }
-        if (m_accept(texts)) {
+        if (m_accept(chosenAbsence(), texts)) {
             QDialog::accept();
         }
     });
@@ -77,7 +105,19 @@ SettingsDialog::SettingsDialog(const reports::EvaluationSettings& current, Accep
     show(current);
 }
 
+reports::AbsenceRule SettingsDialog::chosenAbsence() const {
+    for (std::size_t i = 0; i < kAbsenceRules.size(); ++i) {
+        if (m_absence[i]->isChecked()) {
+            return kAbsenceRules[i].rule;
+        }
+    }
+    return reports::AbsenceRule::Refuse;
+}
+
 void SettingsDialog::show(const reports::EvaluationSettings& settings) {
+    for (std::size_t i = 0; i < kAbsenceRules.size(); ++i) {
+        m_absence[i]->setChecked(kAbsenceRules[i].rule == settings.absence);
+    }
     const std::array<int, 6> values = reports::percentages(settings);
     for (std::size_t i = 0; i < m_boxes.size(); ++i) {
         m_boxes[i]->setText(QString::number(values[i]));

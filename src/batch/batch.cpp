@@ -6,6 +6,7 @@
 #include "common/messages.h"
 #include "common/text.h"
 #include "import/score_import.h"
+#include "reports/evaluation.h"
 #include "reports/student_report.h"
 
 #include <ostream>
@@ -134,6 +135,7 @@ private:
 reports::EvaluationSettings settingsWithOptions(const reports::EvaluationSettings& stored,
                                                 const BatchOptions& options) {
     reports::EvaluationSettings settings = stored;
+    settings.absence = options.absence.value_or(settings.absence);
     settings.passPercent = options.passPercent.value_or(settings.passPercent);
     settings.excellentPercent = options.excellentPercent.value_or(settings.excellentPercent);
     settings.lowPercent = options.lowPercent.value_or(settings.lowPercent);
@@ -190,6 +192,12 @@ BatchOptions parseOptions(const std::vector<std::string>& arguments) {
             options.participation.fixedCount = parts[1];
             options.participation.smallBelow = parts[2];
             options.participation.smallPercentage = parts[3];
+        } else if (argument == "--absent") {
+            const std::string& text = value(i);
+            options.absence = reports::absenceRuleNamed(text);
+            if (!options.absence) {
+                throw UsageError(messages::batchBadAbsence(argument, text));
+            }
         } else if (argument == "--pass") {
             options.passPercent = percentOption(argument, value(i));
         } else if (argument == "--excellent") {
@@ -260,7 +268,8 @@ int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
             return 2;
         }
         std::vector<std::string> findings;
-        scores::GradeDataSet data = scores::importScores(options.scores, dm, progress, &findings);
+        scores::GradeDataSet data =
+            scores::importScores(options.scores, dm, progress, &findings, reports::absentScoresUnder(settings));
         bar.finish();
         out << messages::kImportSucceeded << "\n";
         for (const std::string& finding : findings) {

@@ -26,6 +26,7 @@ struct BatchOptions {
     reports::ParticipationInput participation; // --percent 100 unless told otherwise
     std::vector<ReportRequest> reports;        // in the order given
     // The evaluation settings given on the command line, over those stored in the catalogue.
+    std::optional<reports::AbsenceRule> absence;
     std::optional<int> passPercent;
     std::optional<int> excellentPercent;
     std::optional<int> lowPercent;

@@ -70,6 +70,33 @@ TEST_F(Batch, WritesTheRequestedReportsAndPrintsTheWindowsMessages) {
     EXPECT_TRUE(std::filesystem::exists(file("teacher.xls")));
 }
 
+// A report named .xlsx is an Excel workbook with the cells of the .xls of the same report.
+TEST_F(Batch, ReportsNamedXlsxAreExcelWorkbooksWithTheSameCells) {
+    ASSERT_EQ(runWith({"--scores", workbook, "--db", catalogue.path(), "--catalogue-count", "--class-report",
+                       file("class.xls"), "--teacher-report", file("teacher.xls")}),
+              0)
+        << err.str();
+    ASSERT_EQ(runWith({"--scores", workbook, "--db", catalogue.path(), "--catalogue-count", "--class-report",
+                       file("班级.xlsx"), "--teacher-report", file("teacher.XLSX")}),
+              0)
+        << err.str();
+    EXPECT_EQ(out.str(), "年级成绩数据导入成功！\n班级评估表导出成功！\n教师评估表导出成功！\n");
+    for (const auto& [xls, xlsx] : {std::pair{"class.xls", "班级.xlsx"}, std::pair{"teacher.xls", "teacher.XLSX"}}) {
+        SCOPED_TRACE(xlsx);
+        EXPECT_EQ(testing_support::readFile(file(xlsx)).substr(0, 2), "PK") << "a zip package";
+        const spreadsheet::Worksheet old = spreadsheet::Worksheet::open(file(xls));
+        const spreadsheet::Worksheet made = spreadsheet::Worksheet::open(file(xlsx));
+        ASSERT_EQ(made.lastRow(), old.lastRow());
+        ASSERT_EQ(made.lastColumn(), old.lastColumn());
+        EXPECT_EQ(made.name(), old.name());
+        for (int row = 1; row <= old.lastRow(); ++row) {
+            for (int column = 1; column <= old.lastColumn(); ++column) {
+                EXPECT_EQ(made.text(row, column), old.text(row, column)) << "(" << row << "," << column << ")";
+            }
+        }
+    }
+}
+
 // The text bar of a terminal: each step of an import or export is one line of frames, from 0 to
 // the maximum, and a frame is drawn only when the bar grows (and at the start and the end), so a
 // large grade sends the terminal a few dozen frames, not one per student.
@@ -166,6 +193,39 @@ TEST_F(Batch, TheCataloguesSettingsWithTheOptionsOverThem) {
     EXPECT_EQ(catalogue::readSettings(dm.connection()).at("averageWeight"), "40") << "the stored settings stay";
 }
 
+// A workbook with an absent score: the stored rule decides whether it imports, --absent overrides
+// it for the run, and the import check counts the absent cell.
+TEST_F(Batch, AbsentScoresUnderTheStoredRuleAndTheOption) {
+    const auto text = [](const char* t) { return WorkbookCell(std::string(t)); };
+    const std::string absent = file("absent.xls");
+    testing_support::writeWorkbook(absent, {{text("考号"), text("姓名"), text("语文")},
+                                            {text("010201001"), text("甲"), 90.0},
+                                            {text("010201002"), text("乙"), text("缺考")},
+                                            {text("0102A2001"), text("丙"), 80.0}});
+    const auto classReport = [&](std::vector<std::string> options) {
+        std::vector<std::string> arguments{"--scores",       absent,           "--db",
+                                           catalogue.path(), "--class-report", file("class.xls")};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        return runWith(arguments);
+    };
+    EXPECT_EQ(classReport({}), 1);
+    EXPECT_EQ(err.str(), "'缺考' is 不是一个有效的浮点值（第3行第3列）\n");
+    EXPECT_FALSE(std::filesystem::exists(file("class.xls")));
+    // Class 01 at 100 %: 甲 90 and 乙 absent. Counted as 0: N = 2, average 45; left out: N = 1.
+    ASSERT_EQ(classReport({"--absent", "zero"}), 0) << err.str();
+    EXPECT_EQ(err.str(), "警告：共有 1 个缺考成绩（空白、“缺考”或“缺”）：语文 1 个\n");
+    EXPECT_EQ(spreadsheet::Worksheet::open(file("class.xls")).text(4, 3), "2");
+    EXPECT_EQ(spreadsheet::Worksheet::open(file("class.xls")).text(4, 5), "45");
+    {
+        catalogue::TDM dm(catalogue.path());
+        catalogue::saveSettings(dm.connection(), {{"absence", "exclude"}});
+    }
+    ASSERT_EQ(classReport({}), 0) << err.str();
+    EXPECT_EQ(spreadsheet::Worksheet::open(file("class.xls")).text(4, 3), "1") << "the stored rule";
+    EXPECT_EQ(spreadsheet::Worksheet::open(file("class.xls")).text(4, 5), "90");
+    EXPECT_EQ(classReport({"--absent", "refuse"}), 1) << "the option holds for the run";
+}
+
 TEST_F(Batch, ExitStatusesForRefusalsErrorsAndUsage) {
     struct Case {
         const char* name;
@@ -186,6 +246,8 @@ TEST_F(Batch, ExitStatusesForRefusalsErrorsAndUsage) {
         {"excellence without a value", {"--scores", workbook, "--excellent"}, 2, "--excellent"},
         {"weights adding up to 90", {"--scores", workbook, "--weights", "50,30,10"}, 2, "选项 --weights"},
         {"two weights", {"--scores", workbook, "--weights", "50,50"}, 2, "选项 --weights"},
+        {"an unknown absence rule", {"--scores", workbook, "--absent", "skip"}, 2, "选项 --absent 的值“skip”"},
+        {"an absence rule without a value", {"--scores", workbook, "--absent"}, 2, "--absent"},
         {"a pass line above the stored excellence line",
          {"--scores", workbook, "--db", db, "--pass", "90", "--class-report", file("c.xls")},
          2,
@@ -234,8 +296,9 @@ TEST_F(Batch, ExitStatusesForRefusalsErrorsAndUsage) {
 
 TEST_F(Batch, HelpExplainsEveryOptionInBothLanguages) {
     EXPECT_EQ(runWith({"--help"}), 0);
-    for (const char* option : {"--scores", "--db", "--percent", "--catalogue-count", "--rule", "--class-report",
-                               "--teacher-report", "--student-report", "--help"}) {
+    for (const char* option :
+         {"--scores", "--db", "--percent", "--catalogue-count", "--rule", "--absent", "--pass", "--excellent", "--low",
+          "--weights", "--class-report", "--teacher-report", "--student-report", "--help"}) {
         EXPECT_NE(out.str().find(option), std::string::npos) << option;
     }
     EXPECT_NE(out.str().find("参评人数"), std::string::npos);

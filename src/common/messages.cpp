@@ -145,12 +145,23 @@ std::string workbookTooLarge(std::string_view path, std::string_view detail) {
     return concat({"无法打开工作簿", quoted(path), "：", detail, "，超出了成绩工作簿的上限"});
 }
 
+std::string workbookTooManyRows(std::string_view path, std::string_view format, int rows) {
+    return concat(
+        {"无法保存工作簿", quoted(path), "：行数超过了 ", format, " 工作表 ", std::to_string(rows), " 行的上限"});
+}
+
+std::string workbookTooManyColumns(std::string_view path, std::string_view format, int columns) {
+    return concat(
+        {"无法保存工作簿", quoted(path), "：列数超过了 ", format, " 工作表 ", std::to_string(columns), " 列的上限"});
+}
+
+// Beyond the .xls's grid, an .xlsx holds the sheet: the refusal says so.
 std::string workbookTooManyRows(std::string_view path) {
-    return concat({"无法保存工作簿", quoted(path), "：行数超过了 Excel 97-2003 工作表 65536 行的上限"});
+    return workbookTooManyRows(path, kXlsFormatName, 65536) + kSaveAsXlsxInstead;
 }
 
 std::string workbookTooManyColumns(std::string_view path) {
-    return concat({"无法保存工作簿", quoted(path), "：列数超过了 Excel 97-2003 工作表 256 列的上限"});
+    return workbookTooManyColumns(path, kXlsFormatName, 256) + kSaveAsXlsxInstead;
 }
 
 std::string workbookSaveFailed(std::string_view path, std::string_view reason) {
@@ -192,6 +203,11 @@ std::string batchHelp() {
            "                           each class's participation count from the catalogue\n"
            "  --rule T1,C,T2,Q         参考人数 >= T1 时参评人数 = C；参考人数 < T2 时参评人数 = 参考人数 * Q %\n"
            "                           examinees >= T1: C; examinees < T2: examinees x Q % (this wins)\n"
+           "  --absent RULE            缺考（空白、“缺考”或“缺”的成绩）的处理：refuse 不能导入（默认取目录中\n"
+           "                           保存的评估设置，未保存时为 refuse），exclude 不计入统计，zero 按0分计\n"
+           "                           absent scores (blank, \"缺考\" or \"缺\"): refuse to import (by default\n"
+           "                           the stored settings, else refuse), exclude the student from the\n"
+           "                           subject's figures, or count them as zero\n"
            "  --pass P                 及格线为满分的 P %（0 到 100 的整数；默认取目录中保存的评估设置，\n"
            "                           未保存时为 60）\n"
            "                           the pass line, P % of full marks (a whole number from 0 to 100; by\n"
@@ -212,6 +228,11 @@ std::string batchHelp() {
            "                           可重复\n"
            "                           write the student score report of the class with school code SS,\n"
            "                           grade code GG and class code CC (letter case ignored); repeatable\n"
+           "                           报表文件名以 .xlsx 结尾（不区分大小写）时写成 Excel 工作簿，否则写成\n"
+           "                           Excel 97-2003 工作簿（没有扩展名时加上 .xls）\n"
+           "                           a report FILE ending in .xlsx (any letter case) is written as an Excel\n"
+           "                           workbook, any other as an Excel 97-2003 workbook (.xls added when it\n"
+           "                           has no extension)\n"
            "  --help                   显示本说明 / show this text\n"
            "\n"
            "成功信息写到标准输出；拒绝或出错时信息写到标准错误，退出状态为 1；命令行有误时退出状态为 2。\n"
@@ -222,6 +243,11 @@ std::string batchHelp() {
 std::string batchBadPercent(std::string_view option, std::string_view value) {
     return concat({"选项 ", option, " 的值", quoted(value), "不是 0 到 100 之间的整数 / option ", option,
                    " takes a whole number from 0 to 100"});
+}
+
+std::string batchBadAbsence(std::string_view option, std::string_view value) {
+    return concat({"选项 ", option, " 的值", quoted(value), "应为 refuse、exclude 或 zero / option ", option,
+                   " takes refuse, exclude or zero"});
 }
 
 std::string batchBadWeights(std::string_view option, std::string_view value) {
@@ -332,6 +358,14 @@ std::string classesLackingWorkbookSubjects(std::size_t count, std::string_view e
 std::string classesLackingCatalogueSubjects(std::size_t count, std::string_view examples, bool more) {
     return concat(
         {std::to_string(count), " 个班级的目录中没有工作簿中的科目，其任课教师一栏为空", examplesPart(examples, more)});
+}
+
+std::string subjectCountExample(std::string_view subject, std::size_t count) {
+    return concat({subject, " ", std::to_string(count), " 个"});
+}
+
+std::string absentScores(std::size_t count, std::string_view examples, bool more) {
+    return concat({"共有 ", std::to_string(count), " 个缺考成绩（空白、“缺考”或“缺”）", examplesPart(examples, more)});
 }
 
 std::string gradeDecidedByTheFirstExamNumber(std::string_view firstCode, std::string_view usualCode,

@@ -160,6 +160,8 @@ std::string duplicateExample(std::string_view examNumber, std::string_view rows)
 // A class by its codes and name ("010203 三班"), and with subjects ("010203 三班：生物、地理").
 std::string classExample(std::string_view codes, std::string_view className);
 std::string classSubjectsExample(std::string_view classExample, std::string_view subjects);
+// A subject with a count of its cells ("语文 3 个").
+std::string subjectCountExample(std::string_view subject, std::size_t count);
 // The findings; `examples` are at most ten examples joined, `more` true when there are others.
 std::string rowsBelowTheLastStudent(int blankRow, std::size_t count, std::string_view examples, bool more);
 std::string examNumbersOfNoClass(std::string_view gradeCode, std::size_t count, std::string_view examples, bool more);
@@ -167,6 +169,8 @@ std::string repeatedExamNumbers(std::size_t count, std::string_view examples, bo
 std::string classesWithoutStudents(std::size_t count, std::string_view examples, bool more);
 std::string classesLackingWorkbookSubjects(std::size_t count, std::string_view examples, bool more);
 std::string classesLackingCatalogueSubjects(std::size_t count, std::string_view examples, bool more);
+// Absent scores, `examples` the subjects with their counts (subjectCountExample).
+std::string absentScores(std::size_t count, std::string_view examples, bool more);
 std::string gradeDecidedByTheFirstExamNumber(std::string_view firstCode, std::string_view usualCode,
                                              std::size_t usualCount);
 
@@ -178,6 +182,9 @@ inline constexpr const char* kAbsenceLabel = "缺考";
 inline constexpr const char* kAbsenceRefuse = "不能导入（空白成绩视为错误）";
 inline constexpr const char* kAbsenceExclude = "不计入统计";
 inline constexpr const char* kAbsenceZero = "按0分计";
+// An export under the absence rule "不能导入" of a grade imported with absent scores.
+inline constexpr const char* kAbsentScoresButRefused = "导入的成绩中有缺考成绩，而评估设置中的缺考处理是“不能导入（空白"
+                                                       "成绩视为错误）”：请更改评估设置，或重新导入成绩工作簿";
 inline constexpr const char* kPassLineField = "及格线（满分的%）";
 inline constexpr const char* kExcellentLineField = "优秀线（满分的%）";
 inline constexpr const char* kLowLineField = "低分线（满分的%）";
@@ -220,7 +227,16 @@ inline constexpr const char* kXlsxPartMissing = "缺少工作簿的组成部分"
 inline constexpr const char* kXlsxXmlBroken = "XML 内容有误";
 inline constexpr const char* kXlsxCellReference = "单元格位置有误";
 
-// Writing a report workbook.
+// Writing a report workbook. The formats by name: an .xls is an Excel 97-2003 workbook, an .xlsx an
+// Excel workbook.
+inline constexpr const char* kXlsFormatName = "Excel 97-2003";
+inline constexpr const char* kXlsxFormatName = "Excel";
+// A sheet beyond the rows or the columns of a format's worksheet, with the format's name and limit.
+std::string workbookTooManyRows(std::string_view path, std::string_view format, int rows);
+std::string workbookTooManyColumns(std::string_view path, std::string_view format, int columns);
+// The same for an .xls (65536 rows, 256 columns).
+// Added to the refusal of a sheet beyond the .xls's rows or columns.
+inline constexpr const char* kSaveAsXlsxInstead = "，请改存为 Excel 工作簿（.xlsx）";
 std::string workbookTooManyRows(std::string_view path);
 std::string workbookTooManyColumns(std::string_view path);
 std::string workbookSaveFailed(std::string_view path, std::string_view reason);
@@ -235,8 +251,13 @@ inline constexpr const char* kFileReadOnly = "该文件是只读文件，请取�
 // The reason for a file that could not be written or created, by what went wrong.
 const char* fileErrorReason(common::platform::FileError error);
 inline constexpr const char* kFormatLimitExceeded = "内容超出了 Excel 97-2003 工作簿格式的限制";
-// A text longer than a cell of the format can hold (biff8::kMaxCellTextLength characters); row and
-// column are the sheet's.
+inline constexpr const char* kXlsxFormatLimitExceeded = "内容超出了 Excel 工作簿格式的限制";
+// An .xlsx is written by a library that opens its file with the C library's narrow functions: on
+// Windows they take a path in the system's code page, which may have no spelling for a folder's name.
+inline constexpr const char* kFolderNameUnsupported =
+    "文件夹的名称中有当前系统代码页无法表示的字符，请换一个文件夹或改为 .xls 格式";
+// A text longer than a cell can hold (32767 characters in .xls and .xlsx alike); row and column are
+// the sheet's.
 std::string cellTextTooLong(std::string_view path, int row, int column, std::size_t characters);
 // A report whose target is the score workbook of the current import.
 std::string reportIsScoreWorkbook(std::string_view path);
@@ -254,7 +275,9 @@ std::string badScore(int row, int column); // "对不起，第R行第C列数据�
 inline constexpr const char* kImportSucceeded = "年级成绩数据导入成功！";
 
 // Report exports.
-inline constexpr const char* kSaveReportFilter = "Microsoft Excel 报表工作簿(*.xls)|*.xls";
+// The footer of every printed report page, in the spreadsheet's codes: centred, "第 1 页，共 3 页".
+inline constexpr const char* kReportFooter = "&C第 &P 页，共 &N 页";
+inline constexpr const char* kSaveReportFilter = "Microsoft Excel 报表工作簿(*.xls)|*.xls|Excel 工作簿(*.xlsx)|*.xlsx";
 inline constexpr const char* kImportFirst = "对不起，请先导入年级成绩数据！";
 inline constexpr const char* kEnterParticipation = "对不起，请先输入参评人数定义参数！";
 inline constexpr const char* kSelectClassFirst = "对不起，请先在班级列表中选择相应的班级！";
@@ -278,6 +301,7 @@ std::string batchMissingValue(std::string_view option);
 // that are not three such numbers adding up to 100, and settings that break a rule together.
 std::string batchBadPercent(std::string_view option, std::string_view value);
 std::string batchBadWeights(std::string_view option, std::string_view value);
+std::string batchBadAbsence(std::string_view option, std::string_view value);
 std::string batchSettingsConflict(std::string_view problem);
 // Two participation modes given; `option` is the second.
 std::string batchOneParticipationMode(std::string_view option);

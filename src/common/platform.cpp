@@ -1,6 +1,10 @@
 #include "platform.h"
 
+#include <cerrno>
+#include <clocale>
+#include <new>
 #include <random>
+#include <utility>
 
 #ifdef _WIN32
 #ifndef NOMINMAX
@@ -14,8 +18,8 @@
 // After windows.h, which it needs.
 #include <shellapi.h>
 #else
-#include <cerrno>
 #include <fcntl.h>
+#include <locale.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -76,6 +80,20 @@ int systemCreate(const std::string& path, FileHandle& handle) {
         return kBadPath;
     }
     HANDLE file = CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return static_cast<int>(GetLastError());
+    }
+    handle = reinterpret_cast<FileHandle>(file);
+    return 0;
+}
+
+// Opens an existing file for writing, keeping its content.
+int systemOpen(const std::string& path, FileHandle& handle) {
+    std::wstring wide = widePath(path);
+    if (wide.empty()) {
+        return kBadPath;
+    }
+    HANDLE file = CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         return static_cast<int>(GetLastError());
     }
@@ -179,6 +197,16 @@ FileStatus statusOf(const std::string& path, std::uint32_t* permissions) {
 
 int systemCreate(const std::string& path, FileHandle& handle) {
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        return errno;
+    }
+    handle = fd;
+    return 0;
+}
+
+// Opens an existing file for writing, keeping its content.
+int systemOpen(const std::string& path, FileHandle& handle) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
     if (fd < 0) {
         return errno;
     }
@@ -363,6 +391,96 @@ std::vector<std::string> commandLineArguments(int argc, char** argv) {
     return arguments;
 }
 
+namespace {
+
+// The UTF-16 text in the ANSI code page, when every character has an exact spelling there.
+std::optional<std::string> inAnsiCodePage(const std::wstring& wide) {
+    const UINT codePage = GetACP();
+    // A UTF-8 ANSI code page (a setting of Windows 10 and later) spells every character and takes
+    // neither flag.
+    const bool utf8 = codePage == CP_UTF8;
+    const DWORD flags = utf8 ? 0 : WC_NO_BEST_FIT_CHARS;
+    BOOL usedDefault = FALSE;
+    BOOL* usedDefaultFlag = utf8 ? nullptr : &usedDefault;
+    const int size = static_cast<int>(wide.size());
+    const int length = WideCharToMultiByte(codePage, flags, wide.data(), size, nullptr, 0, nullptr, usedDefaultFlag);
+    if (length <= 0 || usedDefault) {
+        return std::nullopt;
+    }
+    std::string narrow(static_cast<std::size_t>(length), '\0');
+    WideCharToMultiByte(codePage, flags, wide.data(), size, narrow.data(), length, nullptr, usedDefaultFlag);
+    if (usedDefault) {
+        return std::nullopt;
+    }
+    return narrow;
+}
+
+} // namespace
+
+std::optional<std::string> narrowPath(const std::string& path) {
+    std::wstring wide = widePath(path);
+    if (wide.empty()) {
+        return std::nullopt;
+    }
+    if (std::optional<std::string> narrow = inAnsiCodePage(wide)) {
+        return narrow;
+    }
+    const DWORD length = GetShortPathNameW(wide.c_str(), nullptr, 0);
+    if (length == 0) {
+        return std::nullopt;
+    }
+    std::wstring shortPath(length, L'\0');
+    const DWORD written = GetShortPathNameW(wide.c_str(), shortPath.data(), length);
+    if (written == 0 || written >= length) {
+        return std::nullopt;
+    }
+    shortPath.resize(written);
+    return inAnsiCodePage(shortPath);
+}
+
+FileError fileErrorOfErrno(int error) {
+    switch (error) {
+    case 0:
+        return FileError::None;
+    case ENOSPC:
+    case EFBIG:
+        return FileError::DiskFull;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return FileError::NoPermission;
+    case ENOENT:
+    case ENOTDIR:
+        return FileError::NotFound;
+    case EBUSY:
+        return FileError::InUse;
+    case EISDIR:
+        return FileError::IsFolder;
+    case EEXIST:
+        return FileError::NameTaken;
+    default:
+        return FileError::Other;
+    }
+}
+
+// The C runtime's locale is the process's unless a thread asks for its own.
+struct ClassicNumbers::Saved {
+    int threadSetting = 0;
+    std::string numeric;
+};
+
+ClassicNumbers::ClassicNumbers() : m_saved(std::make_unique<Saved>()) {
+    m_saved->threadSetting = _configthreadlocale(_ENABLE_PER_THREAD_LOCALE);
+    const char* numeric = std::setlocale(LC_NUMERIC, nullptr);
+    m_saved->numeric = numeric != nullptr ? numeric : "C";
+    std::setlocale(LC_NUMERIC, "C");
+}
+
+ClassicNumbers::~ClassicNumbers() {
+    std::setlocale(LC_NUMERIC, m_saved->numeric.c_str());
+    _configthreadlocale(m_saved->threadSetting);
+}
+
 #else
 
 FileError fileErrorOf(int systemError) {
@@ -435,6 +553,40 @@ std::vector<std::string> commandLineArguments(int argc, char** argv) {
     return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
 }
 
+std::optional<std::string> narrowPath(const std::string& path) {
+    return path;
+}
+
+FileError fileErrorOfErrno(int error) {
+    return fileErrorOf(error); // the system's error numbers are errno's
+}
+
+// POSIX gives each thread a locale of its own to use (uselocale).
+struct ClassicNumbers::Saved {
+    locale_t previous = nullptr;
+    locale_t classic = nullptr;
+};
+
+ClassicNumbers::ClassicNumbers() : m_saved(std::make_unique<Saved>()) {
+    // The thread's locale with the numbers of "C": its other categories (the character set) stay.
+    locale_t base = duplocale(uselocale(nullptr));
+    if (base == nullptr) {
+        throw std::bad_alloc();
+    }
+    locale_t classic = newlocale(LC_NUMERIC_MASK, "C", base);
+    if (classic == nullptr) {
+        freelocale(base);
+        throw std::bad_alloc();
+    }
+    m_saved->classic = classic;
+    m_saved->previous = uselocale(classic);
+}
+
+ClassicNumbers::~ClassicNumbers() {
+    uselocale(m_saved->previous);
+    freelocale(m_saved->classic);
+}
+
 #endif
 
 std::filesystem::path pathOf(std::string_view utf8) {
@@ -451,9 +603,19 @@ const FileOperations& FileOperations::system() {
     return operations;
 }
 
-FileError replaceFileAtomically(const std::string& path, std::string_view bytes, const FileOperations& operations) {
-    std::uint32_t kept = 0; // the permission bits (POSIX) or the attributes (Windows) of the older file
-    FileStatus existing = statusOf(path, &kept);
+namespace {
+
+// The older file that a replacement is to replace: whether there is one, and its permission bits
+// (POSIX) or attributes (Windows), which the new file gets.
+struct OlderFile {
+    bool exists = false;
+    std::uint32_t kept = 0;
+};
+
+// Whether `path` may be replaced.
+FileError checkReplaceable(const std::string& path, OlderFile& older) {
+    FileStatus existing = statusOf(path, &older.kept);
+    older.exists = existing.exists;
     if (existing.exists && existing.isDirectory) {
         return FileError::IsFolder;
     }
@@ -462,62 +624,141 @@ FileError replaceFileAtomically(const std::string& path, std::string_view bytes,
     if (existing.exists && existing.isReadOnly) {
         return FileError::ReadOnly;
     }
+    return FileError::None;
+}
 
-    const std::string folder = folderOf(path);
-    std::string temporary;
-    FileHandle handle = 0;
-    bool created = false;
-    for (int attempt = 0; attempt < 100 && !created; ++attempt) {
+// A new, empty file under a free temporary name in `folder`, open for writing.
+FileError createTemporary(const std::string& folder, const FileOperations& operations, std::string& temporary,
+                          FileHandle& handle) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
         temporary = temporaryName(folder);
         int error = operations.create(temporary, handle);
         if (error == 0) {
-            created = true;
-        } else if (fileErrorOf(error) != FileError::NameTaken) {
+            return FileError::None;
+        }
+        if (fileErrorOf(error) != FileError::NameTaken) {
             return fileErrorOf(error);
         }
     }
-    if (!created) {
-        return FileError::Other;
+    return FileError::Other;
+}
+
+// The temporary file of a replacement: removed (and closed while open) unless it has taken the
+// target's place, also when an exception passes.
+class Temporary {
+public:
+    Temporary(std::string path, FileHandle handle, const FileOperations& operations)
+        : m_path(std::move(path)), m_handle(handle), m_operations(operations) {}
+    Temporary(const Temporary&) = delete;
+    Temporary& operator=(const Temporary&) = delete;
+    ~Temporary() {
+        if (m_open) {
+            m_operations.close(m_handle);
+        }
+        if (!m_renamed) {
+            removeFile(m_path);
+        }
     }
 
-    // From here on a failure removes the temporary file.
-    bool open = true;
-    auto abandon = [&](FileError error) {
-        if (open) {
-            operations.close(handle);
+    const std::string& path() const { return m_path; }
+    FileHandle handle() const { return m_handle; }
+    // Closes the file (a failed close leaves it closed too).
+    FileError close() {
+        m_open = false;
+        return fileErrorOf(m_operations.close(m_handle));
+    }
+    FileError reopen() {
+        if (int error = systemOpen(m_path, m_handle)) {
+            return fileErrorOf(error);
         }
-        removeFile(temporary);
+        m_open = true;
+        return FileError::None;
+    }
+    // Flushes and closes the file, gives it the older file's attributes and renames it over `path`.
+    FileError replace(const std::string& path, const OlderFile& older, const std::string& folder) {
+        if (int error = m_operations.flush(m_handle)) {
+            return fileErrorOf(error);
+        }
+        if (FileError error = close(); error != FileError::None) {
+            return error;
+        }
+        if (older.exists) {
+            keepAttributes(m_path, older.kept);
+        }
+        if (int error = m_operations.rename(m_path, path)) {
+            return fileErrorOf(error);
+        }
+        m_renamed = true;
+        syncFolderOf(folder);
+        return FileError::None;
+    }
+
+private:
+    std::string m_path;
+    FileHandle m_handle;
+    const FileOperations& m_operations;
+    bool m_open = true;
+    bool m_renamed = false;
+};
+
+} // namespace
+
+FileError replaceFileAtomically(const std::string& path, std::string_view bytes, const FileOperations& operations) {
+    OlderFile older;
+    if (FileError error = checkReplaceable(path, older); error != FileError::None) {
         return error;
-    };
-    if (existing.exists) {
-        keepPermissions(handle, kept);
+    }
+    const std::string folder = folderOf(path);
+    std::string name;
+    FileHandle handle = 0;
+    if (FileError error = createTemporary(folder, operations, name, handle); error != FileError::None) {
+        return error;
+    }
+    Temporary temporary(name, handle, operations);
+    if (older.exists) {
+        keepPermissions(handle, older.kept);
     }
     std::size_t done = 0;
     while (done < bytes.size()) {
         std::size_t written = 0;
         if (int error = operations.write(handle, bytes.data() + done, bytes.size() - done, written)) {
-            return abandon(fileErrorOf(error));
+            return fileErrorOf(error);
         }
         if (written == 0) {
-            return abandon(FileError::DiskFull); // a write that makes no progress: the disk is full
+            return FileError::DiskFull; // a write that makes no progress: the disk is full
         }
         done += written;
     }
-    if (int error = operations.flush(handle)) {
-        return abandon(fileErrorOf(error));
+    return temporary.replace(path, older, folder);
+}
+
+FileError replaceFileAtomicallyWith(const std::string& path, const FileWriter& write,
+                                    const FileOperations& operations) {
+    OlderFile older;
+    if (FileError error = checkReplaceable(path, older); error != FileError::None) {
+        return error;
     }
-    open = false;
-    if (int error = operations.close(handle)) {
-        return abandon(fileErrorOf(error));
+    const std::string folder = folderOf(path);
+    std::string name;
+    FileHandle handle = 0;
+    if (FileError error = createTemporary(folder, operations, name, handle); error != FileError::None) {
+        return error;
     }
-    if (existing.exists) {
-        keepAttributes(temporary, kept);
+    Temporary temporary(name, handle, operations);
+    // The writer truncates the file it opens, which keeps these permissions.
+    if (older.exists) {
+        keepPermissions(handle, older.kept);
     }
-    if (int error = operations.rename(temporary, path)) {
-        return abandon(fileErrorOf(error));
+    if (FileError error = temporary.close(); error != FileError::None) {
+        return error;
     }
-    syncFolderOf(folder);
-    return FileError::None;
+    if (FileError error = write(temporary.path()); error != FileError::None) {
+        return error;
+    }
+    if (FileError error = temporary.reopen(); error != FileError::None) {
+        return error;
+    }
+    return temporary.replace(path, older, folder);
 }
 
 } // namespace common::platform

@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -87,6 +89,46 @@ FileError fileErrorOf(int systemError);
 // went wrong; Other when no free temporary name was found.
 FileError replaceFileAtomically(const std::string& path, std::string_view bytes,
                                 const FileOperations& operations = FileOperations::system());
+
+// Fills the new, empty file at the UTF-8 path `temporary` by name, for replaceFileAtomicallyWith;
+// returns FileError::None or what went wrong.
+using FileWriter = std::function<FileError(const std::string& temporary)>;
+
+// As replaceFileAtomically, for a file that another writer makes by name (a library that opens the
+// file itself): `write` fills a new, empty file that is created under a temporary name of ASCII
+// characters in the folder of `path`; the file is then flushed to the disk (opened again for that)
+// and renamed over `path`. The checks of the older file and the permissions and attributes it
+// passes on are those of replaceFileAtomically. A failure, or an exception from `write` (which
+// passes on), leaves an older file as it was and no temporary file behind.
+FileError replaceFileAtomicallyWith(const std::string& path, const FileWriter& write,
+                                    const FileOperations& operations = FileOperations::system());
+
+// The category of an error number of the C library's file functions (errno after fopen, fwrite,
+// fclose): on Windows these are not the system's error numbers that fileErrorOf takes.
+FileError fileErrorOfErrno(int error);
+
+// The UTF-8 path as the C library's narrow file functions (fopen, open, stat) take it. On POSIX that
+// is the path itself. On Windows they read it in the ANSI code page, in which a Chinese name may
+// have no spelling: a path it cannot spell exactly is spelt with the short (8.3) names of its
+// folders and file, where the file system has them, which takes an existing path. Nothing when the
+// path cannot be spelt either way.
+std::optional<std::string> narrowPath(const std::string& path);
+
+// While it lives, the calling thread's C library writes and reads numbers with a full stop as the
+// decimal separator (those of the "C" locale), whatever locale the program has set: Qt sets the
+// user's on Unix, under which printf("%g") may write "3,5", as a library writing a file with it then
+// would.
+class ClassicNumbers {
+public:
+    ClassicNumbers();
+    ~ClassicNumbers();
+    ClassicNumbers(const ClassicNumbers&) = delete;
+    ClassicNumbers& operator=(const ClassicNumbers&) = delete;
+
+private:
+    struct Saved; // the thread's locale before
+    std::unique_ptr<Saved> m_saved;
+};
 
 // True when the stream is connected to a terminal (a console window on Windows).
 bool isTerminal(std::FILE* stream);

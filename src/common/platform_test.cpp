@@ -1,5 +1,6 @@
 #include "platform.h"
 
+#include "support/comma_locale.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
+#include <stdexcept>
+#include <thread>
 #include <vector>
 
 namespace common::platform {
@@ -147,6 +151,73 @@ TEST(ReplaceFileAtomically, RefusesAReadOnlyFileAFolderAndAMissingFolder) {
     EXPECT_EQ(replaceFileAtomically(dir.file("folder.xls"), "new"), FileError::IsFolder);
     EXPECT_EQ(replaceFileAtomically(dir.file("无此文件夹/a.xls"), "new"), FileError::NotFound);
     EXPECT_EQ(filesIn(dir.path()), 2u) << "a temporary file is left";
+}
+
+// --- Replacing a file by one another writer makes ---
+
+// A writer that writes `content` by name with the C library, as a library opening its file does.
+FileWriter writing(std::string content, std::string* named = nullptr) {
+    return [content, named](const std::string& temporary) {
+        if (named != nullptr) {
+            *named = temporary;
+        }
+        std::optional<std::string> narrow = narrowPath(temporary);
+        if (!narrow || fileStatus(temporary).size != 0) {
+            return FileError::Other; // no empty file to fill
+        }
+        std::FILE* file = std::fopen(narrow->c_str(), "wb");
+        if (file == nullptr) {
+            return FileError::Other;
+        }
+        bool written = std::fwrite(content.data(), 1, content.size(), file) == content.size();
+        return std::fclose(file) == 0 && written ? FileError::None : FileError::Other;
+    };
+}
+
+TEST(ReplaceFileAtomicallyWith, TheWriterFillsATemporaryFileBesideTheTarget) {
+    TempDir dir;
+    fs::create_directory(pathOf(dir.file("报表文件夹")));
+    const std::string path = dir.file("报表文件夹/班级评估表.xlsx");
+    std::string temporary;
+    ASSERT_EQ(replaceFileAtomicallyWith(path, writing("first", &temporary)), FileError::None);
+    EXPECT_EQ(readFile(path), "first");
+    // In the target's folder, under a name of ASCII characters.
+    EXPECT_EQ(pathOf(temporary).parent_path(), pathOf(path).parent_path());
+    const std::string name = utf8Of(pathOf(temporary).filename());
+    EXPECT_TRUE(std::all_of(name.begin(), name.end(), [](char c) { return c > 0x20 && c < 0x7F; })) << name;
+    const fs::perms chosen = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+    fs::permissions(pathOf(path), chosen);
+    ASSERT_EQ(replaceFileAtomicallyWith(path, writing(std::string(300000, 'x'))), FileError::None);
+    EXPECT_EQ(readFile(path), std::string(300000, 'x'));
+#ifndef _WIN32
+    EXPECT_EQ(fs::status(pathOf(path)).permissions(), chosen);
+#endif
+    EXPECT_EQ(filesIn(pathOf(dir.file("报表文件夹"))), 1u) << "a temporary file is left";
+}
+
+TEST(ReplaceFileAtomicallyWith, AFailingOrThrowingWriterLeavesTheOlderFile) {
+    TempDir dir;
+    const std::string path = dir.file("报表.xlsx");
+    writeFile(path, "kept");
+    auto failing = [](const std::string&) { return FileError::DiskFull; };
+    EXPECT_EQ(replaceFileAtomicallyWith(path, failing), FileError::DiskFull);
+    auto throwing = [](const std::string& temporary) -> FileError {
+        writeFile(temporary, "half");
+        throw std::runtime_error("the writer gave up");
+    };
+    EXPECT_THROW(replaceFileAtomicallyWith(path, throwing), std::runtime_error);
+    EXPECT_EQ(readFile(path), "kept");
+    EXPECT_EQ(filesIn(dir.path()), 1u) << "a temporary file is left";
+    // The checks of the older file come first: the writer is not called.
+    fs::permissions(pathOf(path), fs::perms::owner_read);
+    bool called = false;
+    auto noting = [&called](const std::string&) {
+        called = true;
+        return FileError::None;
+    };
+    EXPECT_EQ(replaceFileAtomicallyWith(path, noting), FileError::ReadOnly);
+    EXPECT_EQ(replaceFileAtomicallyWith(dir.path().string(), noting), FileError::IsFolder);
+    EXPECT_FALSE(called);
 }
 
 #ifdef _WIN32
@@ -283,6 +354,31 @@ TEST(ReplaceFileAtomically, TriesAnotherTemporaryNameWhenOneIsTaken) {
     EXPECT_EQ(g_creates, 100) << "a bounded number of names";
 }
 
+class FailedWriterStep : public ::testing::TestWithParam<StepCase> {};
+
+TEST_P(FailedWriterStep, LeavesTheOlderFileAndNoTemporaryFile) {
+    const StepCase& c = GetParam();
+    TempDir dir;
+    std::string path = dir.file("年级报表.xlsx");
+    writeFile(path, "the older report");
+    g_error = c.error;
+    g_creates = 0;
+    EXPECT_EQ(replaceFileAtomicallyWith(path, writing(std::string(100000, 'n')), c.operations), c.expected);
+    EXPECT_EQ(readFile(path), "the older report");
+    EXPECT_EQ(filesIn(dir.path()), 1u) << "a temporary file is left";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, FailedWriterStep,
+    ::testing::Values(
+        StepCase{"CreateFails", replaced({createTaken, nullptr, nullptr, nullptr, nullptr}), 0, FileError::Other},
+        StepCase{"FlushFails", replaced({nullptr, nullptr, flushFailing, nullptr, nullptr}), ENOSPC,
+                 FileError::DiskFull},
+        StepCase{"CloseFails", replaced({nullptr, nullptr, nullptr, closeFailing, nullptr}), EIO, FileError::Other},
+        StepCase{"RenameFails", replaced({nullptr, nullptr, nullptr, nullptr, renameFailing}), EBUSY,
+                 FileError::InUse}),
+    [](const ::testing::TestParamInfo<StepCase>& instance) { return instance.param.name; });
+
 TEST(FileErrorOf, SortsTheSystemsErrorNumbers) {
     const std::pair<int, FileError> cases[] = {
         {0, FileError::None},
@@ -303,6 +399,40 @@ TEST(FileErrorOf, SortsTheSystemsErrorNumbers) {
     for (const auto& [error, expected] : cases) {
         EXPECT_EQ(fileErrorOf(error), expected) << error;
     }
+}
+
+TEST(FileErrorOfErrno, IsFileErrorOfOnPosix) {
+    for (int error : {0, ENOSPC, EACCES, ENOENT, EBUSY, EISDIR, EEXIST, EIO}) {
+        EXPECT_EQ(fileErrorOfErrno(error), fileErrorOf(error)) << error;
+    }
+}
+
+// --- Numbers in the C library under the user's locale ---
+
+std::string printed(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", value);
+    return text;
+}
+
+TEST(ClassicNumbers, AFullStopWhileItLivesOnItsThreadAlone) {
+    testing_support::CommaDecimalLocale german;
+    ASSERT_TRUE(german.active()) << german.problem();
+    EXPECT_EQ(printed(3.5), "3,50");
+    {
+        ClassicNumbers numbers;
+        EXPECT_EQ(printed(3.5), "3.50");
+        std::string elsewhere;
+        std::thread other([&elsewhere] { elsewhere = printed(3.5); });
+        other.join();
+        EXPECT_EQ(elsewhere, "3,50") << "another thread keeps the program's locale";
+        {
+            ClassicNumbers nested;
+            EXPECT_EQ(printed(0.25), "0.25");
+        }
+        EXPECT_EQ(printed(0.25), "0.25");
+    }
+    EXPECT_EQ(printed(3.5), "3,50");
 }
 
 #endif

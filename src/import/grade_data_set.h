@@ -13,8 +13,9 @@
 
 namespace scores {
 
-// One score of a student in one subject: a number from 0 to 150, or absent (no score was given).
-// Today's import makes no absent scores; an absent score counts as 0 where a figure adds it up.
+// One score of a student in one subject: a number from 0 to 150, or absent (no score was given,
+// 缺考; only an import that accepts absent scores makes them). An absent score counts as 0 where a
+// figure adds it up; the reports that leave absent students out ask absent().
 class Score {
 public:
     Score() = default;
@@ -32,6 +33,11 @@ private:
     explicit Score(double value) : m_value(value) {}
     double m_value = 0;
 };
+
+// Whether a score sheet may say that a student has no score in a subject (absent, 缺考): a score
+// cell that is blank, "缺考" or "缺" (spaces around it left out). Refused, such a cell is a
+// conversion error like any other text that is no number.
+enum class AbsentScores { Refused, Accepted };
 
 // The scores of one student, in subject order. Up to kWithin scores are kept within the list
 // itself, so that the students of a grade, most with ten subjects or fewer, need no memory of their

@@ -171,6 +171,27 @@ std::vector<std::string> checkImport(const ScoreSheet& sheet, const GradeDataSet
             lackingInCatalogue.count(), lackingInCatalogue.joined(), lackingInCatalogue.more()));
     }
 
+    // Absent scores, counted per subject in the workbook's column order (from the students: the sheet
+    // gave them its scores).
+    const std::size_t subjects = sheet.subjects.size();
+    std::vector<std::size_t> absentOf(subjects, 0);
+    for (const Student& student : students) {
+        for (std::size_t j = 0; j < subjects && j < student.scores.size(); ++j) {
+            absentOf[j] += student.scores[j].absent() ? 1 : 0;
+        }
+    }
+    Examples absent;
+    std::size_t absentCount = 0;
+    for (std::size_t j = 0; j < subjects; ++j) {
+        if (absentOf[j] > 0) {
+            absent.add(messages::subjectCountExample(sheet.subjects[j], absentOf[j]));
+            absentCount += absentOf[j];
+        }
+    }
+    if (absentCount > 0) {
+        findings.push_back(messages::absentScores(absentCount, absent.joined(), absent.more()));
+    }
+
     // The grade code most exam numbers share (the first of equally frequent ones) against the first's.
     // Neighbouring exam numbers nearly always share it: the last one found is tried first.
     std::unordered_map<std::string_view, std::size_t> codeIndex;

@@ -34,12 +34,12 @@ protected:
         }
     }
 
-    std::vector<std::string> findings(const WorkbookRows& rows) {
+    std::vector<std::string> findings(const WorkbookRows& rows, AbsentScores absent = AbsentScores::Refused) {
         const std::string path = dir.file("scores.xls");
         testing_support::writeWorkbook(path, rows);
         testing_support::RecordingProgress progress;
         std::vector<std::string> found{"not set"};
-        importScores(path, catalogue.dm(), progress, &found);
+        importScores(path, catalogue.dm(), progress, &found, absent);
         return found;
     }
 
@@ -78,6 +78,20 @@ TEST_F(ImportCheck, EveryFindingWithItsCountAndExamples) {
         "第一个考号的年级编号是“03”，而 3 个考号的年级编号是“02”：导入的年级由第一个考号决定",
     };
     EXPECT_EQ(found, expected) << "grade 03 has no class in the catalogue, so no class finding";
+}
+
+TEST_F(ImportCheck, AbsentScoresCountedPerSubject) {
+    const WorkbookCell blank{};
+    EXPECT_EQ(
+        findings({{txt("考号"), txt("姓名"), txt("语文"), txt("数学"), txt("英语")},
+                  {txt("010201001"), txt("甲"), txt("缺考"), blank, num(80)},
+                  {txt("010202001"), txt("乙"), num(70), txt("缺"), num(60)},
+                  {txt("010203001"), txt("丙"), num(50), txt(" "), num(40)}},
+                 AbsentScores::Accepted),
+        (std::vector<std::string>{
+            "3 个班级的目录中没有工作簿中的科目，其任课教师一栏为空：010201 一班：英语、010202 二班：英语、010203 "
+            "三班：英语",
+            "共有 4 个缺考成绩（空白、“缺考”或“缺”）：语文 1 个、数学 3 个"}));
 }
 
 TEST_F(ImportCheck, ClassesWithoutStudentsAndSubjectsThatDiffer) {

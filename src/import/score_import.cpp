@@ -53,6 +53,16 @@ double scoreOf(const spreadsheet::ReadCell& cell, int row, int column) {
     return *value;
 }
 
+// True when a score cell says that no score was given: blank (an empty cell too), "缺考" or "缺",
+// spaces around it left out. A number cell never does.
+bool isAbsentCell(const spreadsheet::ReadCell& cell) {
+    if (cell.kind == spreadsheet::ReadKind::Number) {
+        return false;
+    }
+    const std::string_view text = common::trimmedOfAllSpaces(common::trimmedView(cell.text));
+    return text.empty() || text == "缺考" || text == "缺";
+}
+
 // The trimmed text of a cell as read; text cells are trimmed without a copy of the whole text.
 std::string trimmedText(const spreadsheet::ReadCell& cell) {
     if (cell.kind == spreadsheet::ReadKind::Number) {
@@ -145,7 +155,7 @@ private:
 
 } // namespace
 
-ScoreSheet readScoreSheet(const spreadsheet::Worksheet& sheet) {
+ScoreSheet readScoreSheet(const spreadsheet::Worksheet& sheet, AbsentScores absent) {
     ScoreSheet result;
     for (int column = 3; !isBlankCell(sheet.cell(1, column)); ++column) {
         result.subjects.push_back(trimmedText(sheet.cell(1, column)));
@@ -181,6 +191,10 @@ ScoreSheet readScoreSheet(const spreadsheet::Worksheet& sheet) {
         }
         for (int column = 3; column <= subjects + 2; ++column) {
             const auto j = static_cast<std::size_t>(column - 3);
+            if (!allNumbers && absent == AbsentScores::Accepted && isAbsentCell(cells[j])) {
+                result.scores.push_back(Score::missing());
+                continue;
+            }
             const double score = allNumbers ? numberScore(numbers[j]) : scoreOf(cells[j], row, column);
             // Written so that NaN, which compares false with everything, is out of range too.
             if (!(score >= kLowestScore && score <= kHighestScore)) {
@@ -283,10 +297,10 @@ GradeDataSet BuildGradeDataSet(catalogue::TDM& dm, ScoreSheet&& sheet, common::P
 }
 
 GradeDataSet importScores(const std::string& path, catalogue::TDM& dm, common::Progress& progress,
-                          std::vector<std::string>* findings) {
+                          std::vector<std::string>* findings, AbsentScores absent) {
     // The worksheet, with its cells, goes as soon as the sheet is read; the students' texts and
     // scores then move from the sheet into the data set.
-    ScoreSheet sheet = readScoreSheet(spreadsheet::Worksheet::open(path));
+    ScoreSheet sheet = readScoreSheet(spreadsheet::Worksheet::open(path), absent);
     GradeDataSet data = BuildGradeDataSet(dm, std::move(sheet), progress);
     data.SourceWorkbook = path;
     if (findings != nullptr) {

@@ -47,10 +47,11 @@ struct ScoreSheet {
 //   full-width digits, signs and points read as ASCII and ideographic and no-break spaces around it
 //   left out; otherwise common::Refusal "'%s' is 不是一个有效的浮点值（第R行第C列）" with the trimmed
 //   text, an empty cell included) from 0 to 150 (otherwise common::Warning
-//   "对不起，第R行第C列数据错误，不能导入！"); the first failing cell decides;
+//   "对不起，第R行第C列数据错误，不能导入！"); the first failing cell decides; with absent scores
+//   Accepted, an absent cell is no failure but a Score::missing();
 // - exam numbers have their full-width digits and letters read as ASCII.
 // Nothing right of the last subject or below the last student is read.
-ScoreSheet readScoreSheet(const spreadsheet::Worksheet& sheet);
+ScoreSheet readScoreSheet(const spreadsheet::Worksheet& sheet, AbsentScores absent = AbsentScores::Refused);
 
 // Builds the grade data set from a checked score sheet and the catalogue as it is now (the data
 // module's typed reads of the four tables): the catalogue snapshots; GradeCode (characters 3-4 of
@@ -69,18 +70,19 @@ GradeDataSet BuildGradeDataSet(catalogue::TDM& dm, ScoreSheet&& sheet, common::P
 
 // What the import leaves out or counts twice without a word, one user's line per finding (empty
 // when nothing is found), for a successful import of `sheet` into `data` (its students still in sheet
-// order, as BuildGradeDataSet makes them: their exam numbers are read there): rows not imported below
+// order, as BuildGradeDataSet makes them: their exam numbers and scores are read there, the sheet's
+// subjects and rows left over from `sheet`): rows not imported below
 // the first blank exam number, students whose exam number names no class of the grade, exam numbers
 // that occur more than once, classes of the grade without a student, classes whose catalogue
-// subjects and the workbook's differ, and a grade code of the first exam number that most exam
-// numbers do not share. Each finding has its count and at most ten examples. Nothing is changed.
+// subjects and the workbook's differ, absent scores (counted per subject), and a grade code of the first exam number
+// that most exam numbers do not share. Each finding has its count and at most ten examples. Nothing is changed.
 std::vector<std::string> checkImport(const ScoreSheet& sheet, const GradeDataSet& data);
 
 // The whole import of a score workbook: opens it (the reader's refusals are common::Refusal),
 // reads and checks it (readScoreSheet) and builds the data set (BuildGradeDataSet), which remembers
 // `path` as its SourceWorkbook. The workbook is closed again in every case. With `findings`, the
-// import check's lines (checkImport) go there.
+// import check's lines (checkImport) go there. `absent` as in readScoreSheet.
 GradeDataSet importScores(const std::string& path, catalogue::TDM& dm, common::Progress& progress,
-                          std::vector<std::string>* findings = nullptr);
+                          std::vector<std::string>* findings = nullptr, AbsentScores absent = AbsentScores::Refused);
 
 } // namespace scores

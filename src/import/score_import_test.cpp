@@ -538,6 +538,60 @@ TEST(ImportScores, FullWidthCharactersInExamNumbersAndScoresReadAsAscii) {
     EXPECT_EQ(data.ClassSumArray[0].examinees, 2) << "both students are in the class";
 }
 
+// A score cell that may say the student was absent: what an import that accepts absent scores
+// reads (absent, a score, or the conversion error), and the error of one that refuses them.
+struct AbsentCase {
+    const char* name;
+    WorkbookCell cell;
+    bool absent;              // read as absent when accepted
+    const char* whenAccepted; // the refusal when accepted, or nullptr
+    const char* whenRefused;  // the refusal when refused, or nullptr (then read as a score)
+};
+
+void PrintTo(const AbsentCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class AbsentScoreCell : public ::testing::TestWithParam<AbsentCase> {};
+
+TEST_P(AbsentScoreCell, IsAbsentOnlyWhenAbsentScoresAreAccepted) {
+    const AbsentCase& c = GetParam();
+    testing_support::TempDir dir;
+    const std::string path = dir.file("scores.xls");
+    testing_support::writeWorkbook(path, {{txt("考号"), txt("姓名"), txt("语文"), txt("数学")},
+                                          {txt("010201001"), txt("甲"), num(90), num(80)},
+                                          {txt("010201002"), txt("乙"), num(70), c.cell}});
+    for (const AbsentScores absent : {AbsentScores::Accepted, AbsentScores::Refused}) {
+        const char* refusal = absent == AbsentScores::Accepted ? c.whenAccepted : c.whenRefused;
+        CatalogueBuilder catalogue;
+        RecordingProgress progress;
+        try {
+            const GradeDataSet data = importScores(path, catalogue.dm(), progress, nullptr, absent);
+            ASSERT_EQ(refusal, nullptr) << "imported";
+            const Score score = data.StudentArray[1].scores[1];
+            EXPECT_EQ(score.absent(), absent == AbsentScores::Accepted && c.absent);
+            EXPECT_EQ(score.value(), 0);
+            EXPECT_FALSE(data.StudentArray[0].scores[1].absent());
+        } catch (const common::Refusal& e) {
+            ASSERT_NE(refusal, nullptr) << e.what();
+            EXPECT_STREQ(e.what(), refusal);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Import, AbsentScoreCell,
+    ::testing::Values(
+        AbsentCase{"a cell never written", kEmpty, true, nullptr, "'' is 不是一个有效的浮点值（第3行第4列）"},
+        AbsentCase{"an empty text", txt(""), true, nullptr, "'' is 不是一个有效的浮点值（第3行第4列）"},
+        AbsentCase{"spaces", txt(" \u3000 "), true, nullptr, "'\u3000' is 不是一个有效的浮点值（第3行第4列）"},
+        AbsentCase{"缺考", txt("缺考"), true, nullptr, "'缺考' is 不是一个有效的浮点值（第3行第4列）"},
+        AbsentCase{"缺 with spaces around it", txt(" 缺\u3000"), true, nullptr,
+                   "'缺\u3000' is 不是一个有效的浮点值（第3行第4列）"},
+        AbsentCase{"another word is no absence", txt("缺席"), false, "'缺席' is 不是一个有效的浮点值（第3行第4列）",
+                   "'缺席' is 不是一个有效的浮点值（第3行第4列）"},
+        AbsentCase{"0 is a score", num(0), false, nullptr, nullptr}));
+
 TEST(ImportScores, ANumberCellHoldingNaNIsOutOfRange) {
     // Our writer stores no NaN, so the workbook holds a marker number whose eight bytes are then
     // overwritten with a quiet NaN, as some programs write for a failed computation.

@@ -45,14 +45,31 @@ GridExtent write(const ReportInput& input, spreadsheet::Sheet& sheet, common::Pr
 
 } // namespace
 
-const ReportDefinition kClassReport{
-    messages::kClassReportName, messages::kClassReportSaved, "--class-report", false, progressSteps, write};
+const ReportDefinition kClassReport{messages::kClassReportName,
+                                    messages::kClassReportSaved,
+                                    "--class-report",
+                                    false,
+                                    spreadsheet::Orientation::Landscape,
+                                    3,
+                                    progressSteps,
+                                    write};
 
 ClassEvalArray evaluateClasses(scores::GradeDataSet& data, const ParticipationRule& rule, common::Progress& progress,
                                const EvaluationSettings& settings) {
     SortStudentsByTotal(data, progress);
-    const std::vector<std::vector<int>> members = studentsByGroup(data);
-    const std::vector<std::int64_t> counts = participationCounts(data, rule);
+    std::vector<std::vector<int>> members = studentsByGroup(data);
+    // The class figures work on totals: a student absent in any subject has no total to compare
+    // when absent students are left out, and counts neither among the examinees nor in the group.
+    std::vector<std::int64_t> examinees;
+    for (std::vector<int>& group : members) {
+        if (leavesOutAbsent(settings)) {
+            std::erase_if(group, [&data](int student) {
+                return !presentInEverySubject(data.StudentArray[static_cast<std::size_t>(student)]);
+            });
+        }
+        examinees.push_back(static_cast<std::int64_t>(group.size()));
+    }
+    const std::vector<std::int64_t> counts = participationCounts(data, rule, &examinees);
 
     ClassEvalArray evaluations;
     std::vector<Fixed4> composite;

@@ -28,8 +28,10 @@ using ClassEvalArray = std::vector<ClassEvaluation>;
 // best students by total, N from ParticipationCount): the sum of their totals, the average score
 // ScoreSum / N / SubjectCount, the pass and excellence counts (total at least 6/10 and 8/10 of the
 // class's full marks) and rates, the weighted scores and the composite (see GroupFigures); a class
-// with N = 0 gets 0 in every figure. Sorted by composite score with the exchange order and ranked
-// (competition ranks). Advances `progress` ClassCount + 4 times.
+// with N = 0 gets 0 in every figure. When the settings leave absent students out, a class's n counts
+// only its students with a score in every subject, and its group is the best N of those. Sorted by
+// composite score with the exchange order and ranked (competition ranks). Advances `progress`
+// ClassCount + 4 times.
 ClassEvalArray evaluateClasses(scores::GradeDataSet& data, const ParticipationRule& rule, common::Progress& progress,
                                const EvaluationSettings& settings = {});
 

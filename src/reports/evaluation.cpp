@@ -5,6 +5,8 @@
 
 #include "common/text.h"
 
+#include <algorithm>
+
 namespace reports {
 
 void SortStudentsByTotal(scores::GradeDataSet& data, common::Progress& progress) {
@@ -63,13 +65,29 @@ std::vector<std::vector<int>> studentsByGroup(const scores::GradeDataSet& data) 
     return groups;
 }
 
-std::vector<std::int64_t> participationCounts(const scores::GradeDataSet& data, const ParticipationRule& rule) {
+std::vector<std::int64_t> participationCounts(const scores::GradeDataSet& data, const ParticipationRule& rule,
+                                              const std::vector<std::int64_t>* examineesOfGroup) {
     std::vector<std::int64_t> counts;
     counts.reserve(data.ClassSumArray.size());
     for (const scores::ClassSummary& summary : data.ClassSumArray) {
-        counts.push_back(ParticipationCount(rule, summary.examinees, summary.catalogueCount));
+        const std::int64_t examinees = examineesOfGroup != nullptr
+                                           ? (*examineesOfGroup)[static_cast<std::size_t>(summary.group)]
+                                           : summary.examinees;
+        counts.push_back(ParticipationCount(rule, examinees, summary.catalogueCount));
     }
     return counts;
+}
+
+bool presentInEverySubject(const scores::Student& student) {
+    return std::none_of(student.scores.begin(), student.scores.end(), [](scores::Score s) { return s.absent(); });
+}
+
+bool presentInSomeSubject(const scores::Student& student) {
+    return std::any_of(student.scores.begin(), student.scores.end(), [](scores::Score s) { return !s.absent(); });
+}
+
+bool hasAbsentScores(const scores::GradeDataSet& data) {
+    return !std::all_of(data.StudentArray.begin(), data.StudentArray.end(), presentInEverySubject);
 }
 
 double markLine(std::int64_t fullMarks, int percent) {

@@ -35,8 +35,26 @@ template <typename Key> std::vector<std::int64_t> competitionRanks(const std::ve
 // The students (indices into StudentArray, in their present order) of each class group.
 std::vector<std::vector<int>> studentsByGroup(const scores::GradeDataSet& data);
 
-// The participation count N of every class of ClassSumArray under the rule.
-std::vector<std::int64_t> participationCounts(const scores::GradeDataSet& data, const ParticipationRule& rule);
+// The participation count N of every class of ClassSumArray under the rule, from its examinee
+// count n: the class group's students in `examineesOfGroup` (one count per class group), or the
+// class's examinees of the import when none is given.
+std::vector<std::int64_t> participationCounts(const scores::GradeDataSet& data, const ParticipationRule& rule,
+                                              const std::vector<std::int64_t>* examineesOfGroup = nullptr);
+
+// Whether the figures leave a student out of a subject in which its score is absent (the absence
+// rule 不计入统计); otherwise an absent score counts as 0, as if 0 had been typed.
+inline bool leavesOutAbsent(const EvaluationSettings& settings) {
+    return settings.absence == AbsenceRule::Exclude;
+}
+// Whether an import under the settings accepts absent scores: under every rule but 不能导入.
+inline scores::AbsentScores absentScoresUnder(const EvaluationSettings& settings) {
+    return settings.absence == AbsenceRule::Refuse ? scores::AbsentScores::Refused : scores::AbsentScores::Accepted;
+}
+// Whether the student has a score in every subject, or in at least one.
+bool presentInEverySubject(const scores::Student& student);
+bool presentInSomeSubject(const scores::Student& student);
+// Whether any student of the grade has an absent score.
+bool hasAbsentScores(const scores::GradeDataSet& data);
 
 // A line of the settings: `percent` % of the full marks, the double nearest to the exact product
 // (one correctly rounded division; full marks 99 at 60 % give 59.4, the same double a typed 59.4

@@ -1,5 +1,6 @@
 #include "export_frame.h"
 
+#include "evaluation.h"
 #include "report_layout.h"
 
 #include "common/errors.h"
@@ -41,6 +42,10 @@ void exportReport(const ReportDefinition& report, scores::GradeDataSet* data, Ex
         throw common::Warning(messages::kImportFirst);
     }
     ReportInput input{*data, {}, std::nullopt, {}, host.evaluationSettings()};
+    // Absent scores come only from an import under another absence rule than the one now in force.
+    if (input.settings.absence == AbsenceRule::Refuse && hasAbsentScores(*data)) {
+        throw common::Warning(messages::kAbsentScoresButRefused);
+    }
     if (report.forSelectedClass) {
         CheckParticipationFilled(host.participationInput());
         input.selected = host.selectedClass();
@@ -66,6 +71,7 @@ void exportReport(const ReportDefinition& report, scores::GradeDataSet* data, Ex
     progress.advance();
     const GridExtent grid = report.write(input, sheet, progress);
     drawGrid(sheet, grid.lastRow, grid.lastColumn);
+    sheet.setPageSetup(reportPageSetup(sheet, grid.lastColumn, report.orientation, report.titleRows));
     progress.advance();
     sheet.select(spreadsheet::Range::cell(1, 1));
     spreadsheet::saveWorkbook(sheet, *path);

@@ -1,4 +1,5 @@
 #include "export_frame.h"
+#include "report_layout.h"
 
 #include "support/report_support.h"
 
@@ -234,6 +235,73 @@ TEST_F(ExportFrame, AFailureAfterTheFileIsChosenLeavesTheOlderFileAndNoMessage) 
     EXPECT_TRUE(host.messages.empty());
     EXPECT_EQ(testing_support::readFile(dir.file("report.xls")), "older report");
     EXPECT_EQ(filesInFolder(), 1u) << "no partial file beside it";
+}
+
+// A teacher report of 43 subjects (261 columns) is too wide for an .xls: the refusal suggests an
+// .xlsx, which holds it.
+TEST(ExportFormats, ATeacherReportTooWideForAnXlsIsWrittenAsXlsx) {
+    CatalogueBuilder catalogue;
+    const auto s = catalogue.school("01", "一中");
+    const auto g = catalogue.grade(s, "02", "初二");
+    const auto c = catalogue.schoolClass(s, g, "01", "一班");
+    std::vector<std::string> subjects;
+    for (int j = 1; j <= 43; ++j) {
+        subjects.push_back("科目" + std::to_string(j));
+        catalogue.subject(s, g, c, subjects.back(), "师", 100);
+    }
+    scores::GradeDataSet data =
+        testing_support::buildData(catalogue, subjects, {{"010201001", std::vector<double>(43, 80.0)}});
+    TempDir dir;
+    FakeHost host;
+    host.fileName = dir.file("教师评估表.xls");
+    try {
+        exportReport(kTeacherReport, &data, host);
+        ADD_FAILURE() << "saved as .xls";
+    } catch (const common::Refusal& e) {
+        EXPECT_NE(
+            std::string(e.what()).find("列数超过了 Excel 97-2003 工作表 256 列的上限，请改存为 Excel 工作簿（.xlsx）"),
+            std::string::npos)
+            << e.what();
+    }
+    EXPECT_FALSE(std::filesystem::exists(*host.fileName));
+    host.fileName = dir.file("教师评估表.xlsx");
+    exportReport(kTeacherReport, &data, host);
+    const spreadsheet::Worksheet written = spreadsheet::Worksheet::open(*host.fileName);
+    EXPECT_EQ(written.text(1, 1), "初二教师评估表");
+    EXPECT_EQ(written.text(2, 43 * 6 - 2), "科目43");
+    EXPECT_EQ(written.text(4, 43 * 6 + 3), "1") << "the last subject's rank";
+}
+
+// A portrait report turns to landscape only when its columns are wider than A4 between the margins
+// (7.27 inches; a column of the default width prints 0.72 inches wide, one of width 6 0.55).
+TEST(ReportPageSetup, PortraitUnlessTheColumnsDoNotFit) {
+    struct Case {
+        int columns;
+        int width; // 0: the default width
+        spreadsheet::Orientation asked;
+        spreadsheet::Orientation expected;
+    };
+    using spreadsheet::Orientation;
+    const Case cases[] = {
+        {10, 0, Orientation::Portrait, Orientation::Portrait},  // 7.19 inches
+        {11, 0, Orientation::Portrait, Orientation::Landscape}, // 7.90
+        {13, 6, Orientation::Portrait, Orientation::Portrait},  // 7.18
+        {14, 6, Orientation::Portrait, Orientation::Landscape}, // 7.73
+        {2, 0, Orientation::Landscape, Orientation::Landscape},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.columns);
+        spreadsheet::Sheet sheet;
+        for (int column = 1; c.width > 0 && column <= c.columns; ++column) {
+            sheet.setColumnWidth(column, c.width);
+        }
+        const spreadsheet::PageSetup setup = reportPageSetup(sheet, c.columns, c.asked, 3);
+        EXPECT_EQ(setup.orientation, c.expected);
+        EXPECT_TRUE(setup.fitToWidth);
+        EXPECT_EQ(setup.titleRows, 3);
+        EXPECT_TRUE(setup.centredHorizontally);
+        EXPECT_EQ(setup.footer, "&C第 &P 页，共 &N 页");
+    }
 }
 
 } // namespace

@@ -50,6 +50,11 @@ struct ReportDefinition {
     // one, and the title starts with the class's school, grade and class names; the report uses no
     // participation count, so only the blank check of the participation boxes is made.
     bool forSelectedClass;
+    // How the report prints: its orientation on A4 (a portrait report whose columns do not fit the
+    // page's width prints in landscape) and the rows at its top repeated on every page (the title
+    // row and the header rows).
+    spreadsheet::Orientation orientation;
+    int titleRows;
     // How many times `write` advances the progress bar.
     int (*progressSteps)(const scores::GradeDataSet& data);
     // Computes the report's figures and lays them out on the sheet, title, header and data rows;

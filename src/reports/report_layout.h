@@ -23,4 +23,10 @@ void setUpEvaluationColumns(spreadsheet::Sheet& sheet, int lastColumn);
 // size 9 (the title row keeps its size 12).
 void drawGrid(spreadsheet::Sheet& sheet, int lastRow, int lastColumn);
 
+// The page setup of a report on A4: in its orientation, switched to landscape when it is portrait
+// and the columns 1 to lastColumn are wider than the page between its margins; scaled to one page
+// wide; rows 1 to titleRows repeated on every page; centred; the footer "第 &P 页，共 &N 页".
+spreadsheet::PageSetup reportPageSetup(const spreadsheet::Sheet& sheet, int lastColumn,
+                                       spreadsheet::Orientation orientation, int titleRows);
+
 } // namespace reports

@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <filesystem>
+#include <map>
 #include <memory>
 
 namespace reports {
@@ -19,9 +21,14 @@ namespace {
 using testing_support::CatalogueBuilder;
 using testing_support::TempDir;
 
-std::vector<std::string> describe(const std::string& path) {
-    const std::string command =
+// The lines of describe_workbook.py; with `scratch`, a folder for LibreOffice's .xlsx of an .xls,
+// the print line too.
+std::vector<std::string> describe(const std::string& path, const std::string& scratch = "") {
+    std::string command =
         "/usr/bin/python3 '" SCORE_SOURCE_DIR "/src/reports/tests/describe_workbook.py' '" + path + "'";
+    if (!scratch.empty()) {
+        command += " '" + scratch + "'";
+    }
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
     std::vector<std::string> lines;
     std::array<char, 4096> buffer{};
@@ -118,6 +125,54 @@ TEST_F(ReportWorkbook, StudentScoreLayout) {
         EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << "no width is set: " << line;
     }
     EXPECT_EQ(countStarting(lines, "cell 5 "), 0u);
+}
+
+// The print line without the header margin: LibreOffice, which reads the .xls's page setup for the
+// describer, gives a sheet without a header a header margin of its own (0.511811 inches), not the
+// one the .xls stores.
+std::vector<std::string> withoutHeaderMargin(std::vector<std::string> lines) {
+    for (std::string& line : lines) {
+        const std::size_t margins = line.rfind(" margins=");
+        if (line.rfind("print ", 0) == 0 && margins != std::string::npos) {
+            std::size_t header = margins;
+            for (int comma = 0; comma < 4 && header != std::string::npos; ++comma) {
+                header = line.find(',', header + 1);
+            }
+            const std::size_t end = header == std::string::npos ? header : line.find(',', header + 1);
+            if (end != std::string::npos) {
+                line.replace(header + 1, end - header - 1, "*");
+            }
+        }
+    }
+    return lines;
+}
+
+// Saved as .xlsx, each report describes line by line as its .xls: cells, merges, widths and how it
+// prints.
+TEST_F(ReportWorkbook, EachReportAsXlsxIsItsXls) {
+    // How each prints: A4, one page wide, its title rows on every page, centred, the page footer.
+    const std::string setup = " paper=9 fit=1,0 fitToPage=True titles=$1:$";
+    const std::string rest = " footer=第 &P 页，共 &N 页 hcentre=True margins=0.5,0.5,0.75,0.75,*,0.3";
+    const std::map<const ReportDefinition*, std::string> printed{
+        {&kClassReport, "print orientation=landscape" + setup + "3" + rest},
+        {&kTeacherReport, "print orientation=landscape" + setup + "3" + rest},
+        {&kStudentReport, "print orientation=portrait" + setup + "2" + rest},
+    };
+    for (const ReportDefinition* report : {&kClassReport, &kTeacherReport, &kStudentReport}) {
+        SCOPED_TRACE(report->name);
+        host.fileName = dir.file("report.xls");
+        exportReport(*report, &data, host);
+        host.fileName = dir.file("report.xlsx");
+        exportReport(*report, &data, host);
+        // LibreOffice's .xlsx of the .xls goes to a folder of its own, away from the report's .xlsx.
+        std::filesystem::create_directories(dir.path() / "scratch");
+        const std::vector<std::string> xls = describe(dir.file("report.xls"), dir.file("scratch"));
+        const std::vector<std::string> xlsx = describe(dir.file("report.xlsx"));
+        ASSERT_FALSE(xlsx.empty());
+        ASSERT_EQ(countStarting(xlsx, "print "), 1u);
+        EXPECT_EQ(withoutHeaderMargin(xlsx), withoutHeaderMargin(xls));
+        expectLines(withoutHeaderMargin(xlsx), {printed.at(report)});
+    }
 }
 
 } // namespace

@@ -40,14 +40,20 @@ int progressSteps(const scores::GradeDataSet&) {
 }
 
 GridExtent write(const ReportInput& input, spreadsheet::Sheet& sheet, common::Progress& progress) {
-    const std::vector<int> students = rankStudents(input.data, *input.selected, progress);
+    const std::vector<int> students = rankStudents(input.data, *input.selected, progress, input.settings);
     return layOutStudentReport(input.data, students, input.title, sheet);
 }
 
 } // namespace
 
-const ReportDefinition kStudentReport{
-    messages::kStudentReportName, messages::kStudentReportSaved, "--student-report", true, progressSteps, write};
+const ReportDefinition kStudentReport{messages::kStudentReportName,
+                                      messages::kStudentReportSaved,
+                                      "--student-report",
+                                      true,
+                                      spreadsheet::Orientation::Portrait,
+                                      2,
+                                      progressSteps,
+                                      write};
 
 std::optional<SelectedClass> findClassByCodes(const scores::GradeDataSet& data, std::string_view schoolCode,
                                               std::string_view gradeCode, std::string_view classCode) {
@@ -70,19 +76,36 @@ std::optional<SelectedClass> findClassByCodes(const scores::GradeDataSet& data, 
     return std::nullopt;
 }
 
-std::vector<int> rankStudents(scores::GradeDataSet& data, const SelectedClass& selected, common::Progress& progress) {
+std::vector<int> rankStudents(scores::GradeDataSet& data, const SelectedClass& selected, common::Progress& progress,
+                              const EvaluationSettings& settings) {
     SortStudentsByTotal(data, progress);
-    std::vector<int> everyone(data.StudentArray.size());
+    // The students ranked: every one, or, when absent students are left out, those with a score in
+    // every subject; the others get no rank (0) and take no rank position.
+    std::vector<int> ranked;
+    std::vector<int> rankedMembers;
     std::vector<int> members;
+    ranked.reserve(data.StudentArray.size());
     for (int i = 0; i < data.StudentCount(); ++i) {
-        everyone[static_cast<std::size_t>(i)] = i;
-        if (inClass(data.StudentArray[static_cast<std::size_t>(i)], selected)) {
+        scores::Student& student = data.StudentArray[static_cast<std::size_t>(i)];
+        const bool takesRank = !leavesOutAbsent(settings) || presentInEverySubject(student);
+        const bool member = inClass(student, selected);
+        if (takesRank) {
+            ranked.push_back(i);
+        } else {
+            student.gradeRank = 0;
+        }
+        if (member) {
             members.push_back(i);
+            if (takesRank) {
+                rankedMembers.push_back(i);
+            } else {
+                student.classRank = 0;
+            }
         }
     }
-    rankByTotal(data, everyone, [](scores::Student& student, std::int64_t rank) { student.gradeRank = rank; });
+    rankByTotal(data, ranked, [](scores::Student& student, std::int64_t rank) { student.gradeRank = rank; });
     progress.advance();
-    rankByTotal(data, members, [](scores::Student& student, std::int64_t rank) { student.classRank = rank; });
+    rankByTotal(data, rankedMembers, [](scores::Student& student, std::int64_t rank) { student.classRank = rank; });
     progress.advance();
     return members;
 }
@@ -107,11 +130,21 @@ GridExtent layOutStudentReport(const scores::GradeDataSet& data, const std::vect
         sheet.putEntry(row, 1, "'" + student.examNumber);
         sheet.putText(row, 2, student.name);
         for (int j = 0; j < sc; ++j) {
-            sheet.putNumber(row, j + 3, student.scores[static_cast<std::size_t>(j)].value());
+            const scores::Score score = student.scores[static_cast<std::size_t>(j)];
+            if (score.absent()) {
+                sheet.putText(row, j + 3, messages::kAbsenceLabel);
+            } else {
+                sheet.putNumber(row, j + 3, score.value());
+            }
         }
         sheet.putNumber(row, sc + 3, student.total);
-        sheet.putNumber(row, sc + 4, static_cast<double>(student.classRank));
-        sheet.putNumber(row, sc + 5, static_cast<double>(student.gradeRank));
+        // A student without a rank (left out as absent) has empty rank cells.
+        for (const auto& [column, rank] :
+             {std::pair{sc + 4, student.classRank}, std::pair{sc + 5, student.gradeRank}}) {
+            if (rank > 0) {
+                sheet.putNumber(row, column, static_cast<double>(rank));
+            }
+        }
     }
     return {row, lastColumn};
 }

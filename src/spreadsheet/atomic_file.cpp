@@ -15,4 +15,12 @@ void writeFileAtomically(const std::string& path, std::string_view bytes,
     }
 }
 
+void writeFileAtomicallyWith(const std::string& path, const common::platform::FileWriter& write,
+                             const common::platform::FileOperations& operations) {
+    FileError error = common::platform::replaceFileAtomicallyWith(path, write, operations);
+    if (error != FileError::None) {
+        throw common::Failure(messages::workbookSaveFailed(path, messages::fileErrorReason(error)));
+    }
+}
+
 } // namespace spreadsheet::detail

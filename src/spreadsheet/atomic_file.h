@@ -18,4 +18,12 @@ void writeFileAtomically(
     const std::string& path, std::string_view bytes,
     const common::platform::FileOperations& operations = common::platform::FileOperations::system());
 
+// The same for a file that `write` makes by name (common::platform::replaceFileAtomicallyWith): it
+// fills a new, empty file under a temporary name of ASCII characters in the target's folder, which
+// then replaces the target. What `write` returns fails with the same texts; an exception from it
+// passes on, with the temporary file removed.
+void writeFileAtomicallyWith(
+    const std::string& path, const common::platform::FileWriter& write,
+    const common::platform::FileOperations& operations = common::platform::FileOperations::system());
+
 } // namespace spreadsheet::detail

@@ -330,6 +330,42 @@ std::optional<LongText> firstTooLongText(const Sheet& sheet) {
     return std::nullopt; // the texts are no longer in any cell
 }
 
+// The page setup group of the worksheet, after WSBOOL: the header (none) and the footer, the
+// centring, the margins and SETUP with the paper, the orientation and the fit to pages. SETUP's
+// fNoPls and fNoOrient stay clear, so that readers honour its paper and orientation.
+void writePageSetup(biff::RecordStream& out, const PageSetup& page) {
+    biff::headerFooter(out, rec::kHeader, "");
+    biff::headerFooter(out, rec::kFooter, page.footer);
+    biff::u16Record(out, rec::kHCenter, page.centredHorizontally ? 1 : 0);
+    biff::u16Record(out, rec::kVCenter, 0);
+    biff::margin(out, rec::kLeftMargin, page.leftMargin);
+    biff::margin(out, rec::kRightMargin, page.rightMargin);
+    biff::margin(out, rec::kTopMargin, page.topMargin);
+    biff::margin(out, rec::kBottomMargin, page.bottomMargin);
+    biff::PrintSetup setup;
+    setup.paperSize = biff::kPaperA4;
+    setup.scale = 100;
+    // One page wide and as many tall as it takes when fitting (WSBOOL's fFitToPage says so);
+    // otherwise the spreadsheet's defaults, which count only under fFitToPage.
+    setup.fitWidth = 1;
+    setup.fitHeight = page.fitToWidth ? 0 : 1;
+    setup.flags = page.orientation == Orientation::Portrait ? biff::kSetupPortrait : 0;
+    setup.headerMargin = page.headerMargin;
+    setup.footerMargin = page.footerMargin;
+    biff::setup(out, setup);
+}
+
+// The title rows repeated on every printed page: the built-in name Print_Titles of the sheet
+// (itab 1), rows 1 to titleRows and every column, through EXTERNSHEET's reference 0 to the
+// workbook's own sheet (the self-referencing SUPBOOK). After COUNTRY, as Excel writes them.
+void writePrintTitles(biff::RecordStream& out, int titleRows) {
+    biff::supBookSelf(out, 1);
+    biff::externSheet(out, {biff::SheetReference{0, 0, 0}});
+    biff::CellRange rows{0, biff::narrowField<std::uint16_t>(titleRows - 1), 0,
+                         static_cast<std::uint16_t>(kMaxColumns - 1)};
+    biff::builtInAreaName(out, biff::kBuiltInPrintTitles, 1, 0, rows);
+}
+
 } // namespace
 
 std::uint16_t columnWidthUnits(int characters) {
@@ -362,9 +398,23 @@ std::string workbookStream(const Sheet& sheet) {
     biff::u16Record(sheetStart, rec::kIteration, 0);
     biff::delta(sheetStart, 0.001);
     biff::u16Record(sheetStart, rec::kSaveRecalc, 1);
+    // A sheet without a page setup has none of its records: readers print it with their defaults.
+    const std::optional<PageSetup>& page = layout.pageSetup();
+    if (page) {
+        // Printed without row and column headings and without grid lines.
+        biff::u16Record(sheetStart, rec::kPrintHeaders, 0);
+        biff::u16Record(sheetStart, rec::kPrintGridlines, 0);
+    }
     biff::u16Record(sheetStart, rec::kGridSet, 1);
+    if (page) {
+        biff::guts(sheetStart); // no outline
+    }
     biff::defaultRowHeight(sheetStart, rowHeightTwips(kDefaultFontSize));
-    biff::u16Record(sheetStart, rec::kWsBool, 0x04C1);
+    biff::u16Record(sheetStart, rec::kWsBool,
+                    page && page->fitToWidth ? biff::kWsBoolDefault | biff::kWsBoolFitToPage : biff::kWsBoolDefault);
+    if (page) {
+        writePageSetup(sheetStart, *page);
+    }
     biff::u16Record(sheetStart, rec::kDefColWidth, kDefaultColumnWidth);
     for (const layout::ColumnRun& run : layout.columns()) {
         biff::colInfo(sheetStart, static_cast<std::uint16_t>(run.first - 1), static_cast<std::uint16_t>(run.last - 1),
@@ -406,6 +456,9 @@ std::string workbookStream(const Sheet& sheet) {
     writeStyles(globals, layout);
     std::size_t sheetPosition = biff::boundSheet(globals, biff::utf8ToUtf16(layout.name()));
     biff::country(globals, 1, 86);
+    if (page && page->titleRows > 0) {
+        writePrintTitles(globals, page->titleRows);
+    }
     strings.write(globals);
     biff::eof(globals);
     globals.patchU32(sheetPosition, biff::narrowField<std::uint32_t>(globals.size()));

@@ -23,8 +23,12 @@ inline constexpr const char* kFileExtension = ".xls";
 // older file of that name intact and no partial file. Throws common::Refusal when the sheet exceeds
 // kMaxRows or kMaxColumns or a cell's text exceeds kMaxCellTextLength (naming the first such cell),
 // before anything is written, and common::Failure when the file cannot be written: an older file
-// of that name is read-only, the content exceeds another limit of the format, or a file operation
-// fails. Both texts name the file. Returns the path written.
+// of that name is read-only, the content exceeds another limit of the format (among them a page
+// setup's footer of more than 255 UTF-16 units, or a margin outside 0 to 49 inches), or a file
+// operation fails. Both texts name the file. Returns the path written.
+//
+// A sheet with a page setup prints as it says, on A4 paper; its title rows become the sheet's
+// print titles. A sheet without one is written with no page setup at all.
 std::string saveWorkbook(const Sheet& sheet, const std::string& path);
 
 // The file saveWorkbook writes for `path`: the path itself, or with ".xls" when it has no extension.

@@ -1,6 +1,7 @@
 #include "biff8_writer.h"
 
 #include "atomic_file.h"
+#include "biff_records.h"
 #include "common/errors.h"
 #include "common/messages.h"
 #include "common/number_format.h"
@@ -13,7 +14,9 @@
 #include <freexl.h>
 #endif
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -119,6 +122,41 @@ Sheet reportSheet(int classes) {
     sheet.setBorders(grid);
     sheet.setFontSize(grid, 9);
     sheet.select(Range::cell(1, 1));
+    return sheet;
+}
+
+Sheet smallReport() {
+    return reportSheet(7);
+}
+Sheet tallReport() {
+    return reportSheet(200);
+}
+// Settings in an unusual order: a column set after a row, a whole row after cells of it, a range
+// setting before the cells are put, and a property changed twice.
+Sheet layeredSheet() {
+    Sheet sheet;
+    sheet.setFontName(Range::row(3), "黑体");
+    sheet.setVerticalAlignment(Range::column(2), VerticalAlignment::Center);
+    sheet.setBorders(Range::cells(5, 1, 6, 3));
+    sheet.putNumber(5, 2, 7.25, NumberFormat::Whole);
+    sheet.putText(3, 2, "三行二列");
+    sheet.setHorizontalAlignment(Range::column(3), HorizontalAlignment::Center);
+    sheet.setFontSize(Range::cells(3, 1, 3, 4), 9);
+    sheet.setFontSize(Range::cell(3, 2), 14);
+    sheet.setHorizontalAlignment(Range::row(6), HorizontalAlignment::Center);
+    sheet.putText(8, 6, "右下");
+    sheet.merge(Range::cells(7, 1, 8, 2));
+    sheet.merge(Range::cells(7, 1, 9, 3)); // replaces the merge above
+    sheet.setColumnWidth(3, 12);
+    sheet.setColumnWidth(9, 0);
+    return sheet;
+}
+
+// A sheet so small that its workbook stream is padded to the size of a regular stream.
+Sheet tinySheet() {
+    Sheet sheet;
+    sheet.putText(1, 1, "小");
+    sheet.putNumber(2, 2, 3.5);
     return sheet;
 }
 
@@ -273,15 +311,340 @@ TEST(RoundTrip, ReportSheetThroughOurReader) {
     expectSameValues(sheet, read);
 }
 
-#if SCORE_INDEPENDENT_READERS
-// A sheet so small that its workbook stream is padded to the size of a regular stream.
-Sheet tinySheet() {
-    Sheet sheet;
-    sheet.putText(1, 1, "小");
-    sheet.putNumber(2, 2, 3.5);
-    return sheet;
+// --- The workbook stream of a sheet without a page setup ---
+
+// FNV-1a (64 bits) of the bytes: a fingerprint of a whole workbook stream.
+std::uint64_t fingerprint(std::string_view bytes) {
+    std::uint64_t hash = 0xCBF29CE484222325u;
+    for (char c : bytes) {
+        hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001B3u;
+    }
+    return hash;
 }
 
+Sheet emptySheet() {
+    return Sheet{};
+}
+
+struct StreamCase {
+    const char* name;
+    Sheet (*build)();
+    std::size_t size;     // bytes of the workbook stream
+    std::uint64_t stream; // its fingerprint
+};
+void PrintTo(const StreamCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class WithoutPageSetup : public ::testing::TestWithParam<StreamCase> {};
+
+// Sheets without a page setup (every sheet but the reports') are written exactly as before the
+// writer knew page setups: the sizes and fingerprints are those of the streams that the writer of
+// commit 324272a gave for these sheets.
+TEST_P(WithoutPageSetup, TheStreamIsTheOneOfBefore) {
+    const StreamCase& c = GetParam();
+    Sheet sheet = c.build();
+    ASSERT_FALSE(sheet.pageSetup().has_value());
+    std::string stream = biff8::workbookStream(sheet);
+    EXPECT_EQ(stream.size(), c.size);
+    EXPECT_EQ(fingerprint(stream), c.stream) << std::hex << "0x" << fingerprint(stream);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sheets, WithoutPageSetup,
+                         ::testing::Values(StreamCase{"Empty", emptySheet, 805, 0xDE6FC7B68AACF5E9u},
+                                           StreamCase{"Tiny", tinySheet, 886, 0x22EE4CF879CEE498u},
+                                           StreamCase{"Values", valuesSheet, 78467, 0x5B17293DBDD5456Du},
+                                           StreamCase{"SmallReport", smallReport, 2491, 0x8248634AE908091Eu},
+                                           StreamCase{"TallReport", tallReport, 28353, 0x01F95AEE9C219AF4u},
+                                           StreamCase{"Layered", layeredSheet, 1387, 0x570286A8A558CD9Eu}),
+                         [](const ::testing::TestParamInfo<StreamCase>& instance) { return instance.param.name; });
+
+// --- A sheet with a page setup ---
+
+namespace rec = biff::record;
+
+struct PageCase {
+    const char* name;
+    PageSetup page;
+    const char* footerCentre; // the footer's centre section, as openpyxl reads it; nullptr for none
+};
+void PrintTo(const PageCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+PageSetup pageSetup(Orientation orientation, bool fit, int titleRows, std::string footer, bool centred) {
+    PageSetup page;
+    page.orientation = orientation;
+    page.fitToWidth = fit;
+    page.titleRows = titleRows;
+    page.footer = std::move(footer);
+    page.centredHorizontally = centred;
+    return page;
+}
+
+// The page setup the reports are to have: landscape, one page wide, three title rows, the page
+// number and count centred in the footer, with margins of their own.
+PageSetup reportPage() {
+    PageSetup page = pageSetup(Orientation::Landscape, true, 3, "&C第 &P 页，共 &N 页", true);
+    page.leftMargin = 0.4;
+    page.rightMargin = 0.45;
+    page.topMargin = 0.6;
+    page.bottomMargin = 0.65;
+    page.headerMargin = 0.2;
+    page.footerMargin = 0.25;
+    return page;
+}
+
+std::vector<PageCase> pageCases() {
+    return {
+        {"Defaults", PageSetup{}, nullptr},
+        {"Report", reportPage(), "第 &P 页，共 &N 页"},
+        {"PortraitFittedTwoTitleRows", pageSetup(Orientation::Portrait, true, 2, "", false), nullptr},
+        {"LandscapeFooterAtTheSides", pageSetup(Orientation::Landscape, false, 0, "&L成绩表&R&P/&N", true), nullptr},
+        {"TitleRowsBeyondTheSheet", pageSetup(Orientation::Portrait, false, 70000, "&C&P", false), "&P"},
+    };
+}
+
+std::vector<biff::Record> recordsOf(std::string_view stream) {
+    std::vector<biff::Record> records;
+    biff::RecordCursor cursor(stream, 0);
+    while (!cursor.atEnd()) {
+        records.push_back(cursor.next());
+    }
+    return records;
+}
+
+// Record ids in the order Excel writes them, where the page setup puts its records among those the
+// writer writes for every sheet: the print titles' references and name after COUNTRY in the
+// globals; PRINTHEADERS and PRINTGRIDLINES before GRIDSET, GUTS after it, and the page setup group
+// from HEADER to SETUP after WSBOOL in the worksheet.
+std::vector<std::uint16_t> idsWithPageSetup(const std::vector<biff::Record>& without, bool titles) {
+    std::vector<std::uint16_t> ids;
+    for (const biff::Record& r : without) {
+        if (r.id == rec::kGridSet) {
+            ids.insert(ids.end(), {rec::kPrintHeaders, rec::kPrintGridlines});
+        }
+        ids.push_back(r.id);
+        if (r.id == rec::kCountry && titles) {
+            ids.insert(ids.end(), {rec::kSupBook, rec::kExternSheet, rec::kName});
+        } else if (r.id == rec::kGridSet) {
+            ids.push_back(rec::kGuts);
+        } else if (r.id == rec::kWsBool) {
+            ids.insert(ids.end(), {rec::kHeader, rec::kFooter, rec::kHCenter, rec::kVCenter, rec::kLeftMargin,
+                                   rec::kRightMargin, rec::kTopMargin, rec::kBottomMargin, rec::kSetup});
+        }
+    }
+    return ids;
+}
+
+bool isPageSetupRecord(std::uint16_t id) {
+    for (std::uint16_t added : {rec::kSupBook, rec::kExternSheet, rec::kName, rec::kPrintHeaders, rec::kPrintGridlines,
+                                rec::kGuts, rec::kHeader, rec::kFooter, rec::kHCenter, rec::kVCenter, rec::kLeftMargin,
+                                rec::kRightMargin, rec::kTopMargin, rec::kBottomMargin, rec::kSetup}) {
+        if (id == added) {
+            return true;
+        }
+    }
+    return false;
+}
+
+class PageSetupRecords : public ::testing::TestWithParam<PageCase> {};
+
+TEST_P(PageSetupRecords, StandInExcelsPlacesAmongTheRecordsOfBeforeAndDecodeAsSet) {
+    const PageSetup& page = GetParam().page;
+    Sheet sheet = smallReport();
+    const std::string before = biff8::workbookStream(sheet);
+    sheet.setPageSetup(page);
+    const std::string after = biff8::workbookStream(sheet);
+    const std::vector<biff::Record> without = recordsOf(before);
+    const std::vector<biff::Record> with = recordsOf(after);
+    const bool titles = page.titleRows > 0;
+
+    std::vector<std::uint16_t> ids;
+    for (const biff::Record& r : with) {
+        ids.push_back(r.id);
+    }
+    ASSERT_EQ(ids, idsWithPageSetup(without, titles));
+
+    // The records of before are there as before, but for where the globals' growth moved the
+    // worksheet and the shared strings, and the fit to pages in WSBOOL.
+    std::size_t added = 0; // bytes of the records added to the globals
+    std::size_t old = 0;
+    std::size_t sheetStart = 0;
+    for (std::size_t i = 0, at = 0; i < with.size(); at += 4 + with[i].data.size(), ++i) {
+        const biff::Record& r = with[i];
+        if (r.id == rec::kBof && i > 0) {
+            sheetStart = at;
+        }
+        if (isPageSetupRecord(r.id)) {
+            added += sheetStart == 0 ? 4 + r.data.size() : 0;
+            continue;
+        }
+        const biff::Record& o = without[old++];
+        SCOPED_TRACE(::testing::Message() << "record " << i << ", id 0x" << std::hex << r.id);
+        if (r.id == rec::kWsBool) {
+            EXPECT_EQ(biff::decodeU16Record(r.data),
+                      page.fitToWidth ? biff::kWsBoolDefault | biff::kWsBoolFitToPage : biff::kWsBoolDefault);
+        } else if (r.id == rec::kBoundSheet) {
+            EXPECT_EQ(r.data.substr(4), o.data.substr(4));
+        } else if (r.id == rec::kExtSst) {
+            ASSERT_EQ(r.data.size(), o.data.size());
+            EXPECT_EQ(biff::u16At(r.data, 0), biff::u16At(o.data, 0));
+            for (std::size_t b = 2; b < r.data.size(); b += 8) {
+                EXPECT_EQ(biff::u32At(r.data, b), biff::u32At(o.data, b) + added) << "bucket " << b / 8;
+                EXPECT_EQ(r.data.substr(b + 4, 4), o.data.substr(b + 4, 4)) << "bucket " << b / 8;
+            }
+        } else {
+            EXPECT_EQ(r.data, o.data);
+        }
+    }
+    EXPECT_EQ(added, titles ? (4 + 4) + (4 + 8) + (4 + 27) : 0u);
+    auto boundSheet =
+        std::find_if(with.begin(), with.end(), [](const biff::Record& r) { return r.id == rec::kBoundSheet; });
+    ASSERT_NE(boundSheet, with.end());
+    EXPECT_EQ(biff::decodeBoundSheet(boundSheet->data).position, sheetStart) << "the worksheet's BOF";
+
+    // Each added record holds what the page setup says.
+    for (const biff::Record& r : with) {
+        SCOPED_TRACE(::testing::Message() << "id 0x" << std::hex << r.id);
+        switch (r.id) {
+        case rec::kPrintHeaders:
+        case rec::kPrintGridlines:
+        case rec::kVCenter:
+            EXPECT_EQ(biff::decodeU16Record(r.data), 0);
+            break;
+        case rec::kHCenter:
+            EXPECT_EQ(biff::decodeU16Record(r.data), page.centredHorizontally ? 1 : 0);
+            break;
+        case rec::kGuts:
+            EXPECT_EQ(biff::decodeGuts(r.data), biff::Guts{});
+            break;
+        case rec::kHeader:
+            EXPECT_TRUE(r.data.empty());
+            break;
+        case rec::kFooter:
+            EXPECT_EQ(biff::decodeHeaderFooter(r.data), page.footer);
+            EXPECT_EQ(r.data.empty(), page.footer.empty());
+            break;
+        case rec::kLeftMargin:
+            EXPECT_EQ(biff::decodeMargin(r.data), page.leftMargin);
+            break;
+        case rec::kRightMargin:
+            EXPECT_EQ(biff::decodeMargin(r.data), page.rightMargin);
+            break;
+        case rec::kTopMargin:
+            EXPECT_EQ(biff::decodeMargin(r.data), page.topMargin);
+            break;
+        case rec::kBottomMargin:
+            EXPECT_EQ(biff::decodeMargin(r.data), page.bottomMargin);
+            break;
+        case rec::kSetup: {
+            biff::PrintSetup setup = biff::decodeSetup(r.data);
+            EXPECT_EQ(setup.paperSize, biff::kPaperA4);
+            EXPECT_EQ(setup.scale, 100);
+            EXPECT_EQ(setup.fitWidth, 1);
+            EXPECT_EQ(setup.fitHeight, page.fitToWidth ? 0 : 1);
+            // Only fPortrait: the paper and the orientation are valid (fNoPls and fNoOrient clear).
+            EXPECT_EQ(setup.flags, page.orientation == Orientation::Portrait ? biff::kSetupPortrait : 0);
+            EXPECT_EQ(setup.headerMargin, page.headerMargin);
+            EXPECT_EQ(setup.footerMargin, page.footerMargin);
+            EXPECT_EQ(setup.copies, 1);
+            break;
+        }
+        case rec::kSupBook: {
+            biff::SupBook book = biff::decodeSupBook(r.data);
+            EXPECT_EQ(book.sheets, 1);
+            EXPECT_TRUE(book.self);
+            break;
+        }
+        case rec::kExternSheet:
+            EXPECT_EQ(biff::decodeExternSheet(r.data), (std::vector<biff::SheetReference>{{0, 0, 0}}));
+            break;
+        case rec::kName: {
+            biff::DefinedName name = biff::decodeName(r.data);
+            EXPECT_EQ(name.flags, biff::kNameBuiltIn);
+            EXPECT_EQ(name.sheet, 1);
+            EXPECT_EQ(name.name, std::string(1, static_cast<char>(biff::kBuiltInPrintTitles)));
+            std::optional<biff::Area3d> area = biff::decodeArea3d(name.formula);
+            ASSERT_TRUE(area.has_value());
+            EXPECT_EQ(area->externSheetIndex, 0);
+            std::uint16_t lastRow = static_cast<std::uint16_t>(std::min(page.titleRows, kMaxRows) - 1);
+            EXPECT_EQ(area->area, (biff::CellRange{0, lastRow, 0, kMaxColumns - 1}));
+            EXPECT_FALSE(area->relative);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, PageSetupRecords, ::testing::ValuesIn(pageCases()),
+                         [](const ::testing::TestParamInfo<PageCase>& instance) { return instance.param.name; });
+
+// A page setup beyond what the format holds: a footer of more than 255 UTF-16 units, a margin
+// outside 0 to 49 inches.
+struct PageLimitCase {
+    const char* name;
+    void (*change)(PageSetup& page);
+    bool saves;
+};
+void PrintTo(const PageLimitCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class PageSetupLimit : public ::testing::TestWithParam<PageLimitCase> {};
+
+TEST_P(PageSetupLimit, BeyondItTheSaveFailsAndLeavesTheOlderFile) {
+    const PageLimitCase& c = GetParam();
+    Sheet sheet = smallReport();
+    PageSetup page = reportPage();
+    c.change(page);
+    sheet.setPageSetup(page);
+    TempDir dir;
+    std::string path = dir.file("打印.xls");
+    writeFile(path, "the older report");
+    if (c.saves) {
+        ASSERT_EQ(saveWorkbook(sheet, path), path);
+        EXPECT_EQ(Worksheet::open(path).text(1, 1), "高二班级评估表");
+        return;
+    }
+    try {
+        saveWorkbook(sheet, path);
+        FAIL() << "saved";
+    } catch (const common::Failure& failure) {
+        EXPECT_EQ(failure.what(), messages::workbookSaveFailed(path, messages::kFormatLimitExceeded));
+    }
+    EXPECT_EQ(readFile(path), "the older report");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "a temporary file is left";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, PageSetupLimit,
+    ::testing::Values(
+        PageLimitCase{"Footer255", [](PageSetup& page) { page.footer = "&C" + std::string(253, 'f'); }, true},
+        PageLimitCase{"Footer256", [](PageSetup& page) { page.footer = "&C" + std::string(254, 'f'); }, false},
+        PageLimitCase{"FooterOf128Emoji",
+                      [](PageSetup& page) {
+                          page.footer.clear();
+                          for (int i = 0; i < 128; ++i) {
+                              page.footer += "\xF0\x9F\x98\x80"; // two units each
+                          }
+                      },
+                      false},
+        PageLimitCase{"LeftMarginOf49", [](PageSetup& page) { page.leftMargin = 49; }, false},
+        PageLimitCase{"NegativeBottomMargin", [](PageSetup& page) { page.bottomMargin = -0.1; }, false},
+        PageLimitCase{"HeaderMarginThatIsNoNumber", [](PageSetup& page) { page.headerMargin = std::nan(""); }, false},
+        PageLimitCase{"FooterMarginOf100", [](PageSetup& page) { page.footerMargin = 100; }, false},
+        PageLimitCase{"MarginsOfNothing",
+                      [](PageSetup& page) {
+                          page.leftMargin = page.rightMargin = page.topMargin = page.bottomMargin = 0;
+                          page.headerMargin = page.footerMargin = 0;
+                      },
+                      true}),
+    [](const ::testing::TestParamInfo<PageLimitCase>& instance) { return instance.param.name; });
+
+#if SCORE_INDEPENDENT_READERS
 void expectFreeXlReads(const Sheet& sheet, const std::string& path) {
     const void* handle = nullptr;
     ASSERT_EQ(freexl_open(path.c_str(), &handle), FREEXL_OK);
@@ -334,33 +697,6 @@ struct ReaderCase {
 };
 void PrintTo(const ReaderCase& c, std::ostream* out) {
     *out << c.name;
-}
-
-Sheet smallReport() {
-    return reportSheet(7);
-}
-Sheet tallReport() {
-    return reportSheet(200);
-}
-// Settings in an unusual order: a column set after a row, a whole row after cells of it, a range
-// setting before the cells are put, and a property changed twice.
-Sheet layeredSheet() {
-    Sheet sheet;
-    sheet.setFontName(Range::row(3), "黑体");
-    sheet.setVerticalAlignment(Range::column(2), VerticalAlignment::Center);
-    sheet.setBorders(Range::cells(5, 1, 6, 3));
-    sheet.putNumber(5, 2, 7.25, NumberFormat::Whole);
-    sheet.putText(3, 2, "三行二列");
-    sheet.setHorizontalAlignment(Range::column(3), HorizontalAlignment::Center);
-    sheet.setFontSize(Range::cells(3, 1, 3, 4), 9);
-    sheet.setFontSize(Range::cell(3, 2), 14);
-    sheet.setHorizontalAlignment(Range::row(6), HorizontalAlignment::Center);
-    sheet.putText(8, 6, "右下");
-    sheet.merge(Range::cells(7, 1, 8, 2));
-    sheet.merge(Range::cells(7, 1, 9, 3)); // replaces the merge above
-    sheet.setColumnWidth(3, 12);
-    sheet.setColumnWidth(9, 0);
-    return sheet;
 }
 
 class IndependentReader : public ::testing::TestWithParam<ReaderCase> {};
@@ -798,6 +1134,114 @@ TEST(Save, TargetIsAFolderOrInAMissingFolder) {
     }
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
+
+// --- A page setup, as independent programs read it ---
+
+#if SCORE_INDEPENDENT_READERS
+// What check_print_setup.py expects of a page setup.
+std::string expectedPrinting(const PageCase& c) {
+    const PageSetup& page = c.page;
+    std::ostringstream out;
+    out << "{\"orientation\": " << (page.orientation == Orientation::Landscape ? "\"landscape\"" : "\"portrait\"")
+        << ", \"fitToWidth\": " << (page.fitToWidth ? "true" : "false")
+        << ", \"titleRows\": " << std::min(page.titleRows, kMaxRows) << ", \"footer\": " << json(page.footer)
+        << ", \"footerCentre\": " << (c.footerCentre ? json(c.footerCentre) : "null")
+        << ", \"centred\": " << (page.centredHorizontally ? "true" : "false")
+        << ", \"margins\": {\"left\": " << json(page.leftMargin) << ", \"right\": " << json(page.rightMargin)
+        << ", \"top\": " << json(page.topMargin) << ", \"bottom\": " << json(page.bottomMargin)
+        << ", \"footer\": " << json(page.footerMargin) << "}}";
+    return out.str();
+}
+
+int checkPrinting(const std::string& kind, const std::string& path, const TempDir& dir, const std::string& expected) {
+    std::string file = dir.file("printing.json");
+    writeFile(file, expected);
+    std::string script = std::string(SCORE_SOURCE_DIR) + "/src/spreadsheet/tests/check_print_setup.py";
+    return run("/usr/bin/python3 " + shellQuoted(script) + " " + kind + " " + shellQuoted(path) + " " +
+               shellQuoted(file));
+}
+
+// LibreOffice converts the workbooks into `format` in the folder out/ of `dir`; a private profile,
+// so that a running LibreOffice of the user's neither interferes nor is touched.
+void convertWithLibreOffice(const TempDir& dir, const std::string& format, const std::vector<std::string>& paths) {
+    std::string files;
+    for (const std::string& path : paths) {
+        files += " " + shellQuoted(path);
+    }
+    std::string command = "HOME=" + shellQuoted(dir.path().string()) + " soffice --headless --norestore " +
+                          shellQuoted("-env:UserInstallation=file://" + dir.file("profile")) + " --convert-to " +
+                          format + " --outdir " + shellQuoted(dir.file("out")) + files + " > " +
+                          shellQuoted(dir.file("soffice.log")) + " 2>&1";
+    ASSERT_EQ(run(command), 0) << readFile(dir.file("soffice.log"));
+}
+
+class PageSetupRead : public ::testing::TestWithParam<PageCase> {};
+
+// xlrd reads the same cells as without a page setup, without a warning, and the title rows as
+// the built-in name Print_Titles.
+TEST_P(PageSetupRead, ByXlrd) {
+    TempDir dir;
+    Sheet sheet = smallReport();
+    sheet.setPageSetup(GetParam().page);
+    std::string path = saveWorkbook(sheet, dir.file("打印.xls"));
+    expectXlrdReads(sheet, dir, path);
+    EXPECT_EQ(checkPrinting("xls", path, dir, expectedPrinting(GetParam())), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, PageSetupRead, ::testing::ValuesIn(pageCases()),
+                         [](const ::testing::TestParamInfo<PageCase>& instance) { return instance.param.name; });
+
+// LibreOffice keeps the page setup of every case when it converts the workbooks to .xlsx, as
+// openpyxl reads them.
+TEST(PageSetupRead, ByLibreOfficeIntoXlsx) {
+    TempDir dir;
+    std::vector<std::string> paths;
+    for (const PageCase& c : pageCases()) {
+        Sheet sheet = smallReport();
+        sheet.setPageSetup(c.page);
+        paths.push_back(saveWorkbook(sheet, dir.file(std::string(c.name) + ".xls")));
+    }
+    convertWithLibreOffice(dir, "xlsx", paths);
+    for (const PageCase& c : pageCases()) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(checkPrinting("xlsx", dir.file("out/" + std::string(c.name) + ".xlsx"), dir, expectedPrinting(c)), 0)
+            << readFile(dir.file("soffice.log"));
+    }
+}
+
+// A sheet far wider than a page (the title rows fill 60 columns), printed by LibreOffice: A4 landscape pages one page
+// wide, every row once and whole, the three title rows and the footer "第 n 页，共 N 页" on every page.
+TEST(PageSetupRead, ByLibreOfficeIntoPdf) {
+    constexpr int kColumns = 60;
+    constexpr int kRows = 600;
+    Sheet sheet;
+    std::ostringstream expected;
+    expected << "{\"orientation\": \"landscape\", \"pagesAtLeast\": 2, \"footer\": \"第 {page} 页，共 {pages} 页\", "
+                "\"titles\": [";
+    for (int r = 1; r <= 3; ++r) {
+        for (int c = 1; c <= kColumns; ++c) {
+            sheet.putText(r, c, "标题" + std::to_string(r) + "-" + std::to_string(c));
+        }
+        expected << (r > 1 ? ", " : "") << "[" << json("标题" + std::to_string(r) + "-1") << ", "
+                 << json("标题" + std::to_string(r) + "-" + std::to_string(kColumns)) << "]";
+    }
+    expected << "], \"rows\": [";
+    for (int r = 4; r <= kRows; ++r) {
+        // Numbers at the sides and in the middle only: a page of numbers in every cell holds more
+        // characters than pdftotext reads of a page. Each number stands once in the sheet.
+        for (int c : {1, kColumns / 2, kColumns}) {
+            sheet.putNumber(r, c, r * 100 + c);
+        }
+        expected << (r > 4 ? ", " : "") << "[\"" << r * 100 + 1 << "\", \"" << r * 100 + kColumns << "\"]";
+    }
+    expected << "]}";
+    sheet.setPageSetup(reportPage());
+    TempDir dir;
+    std::string path = saveWorkbook(sheet, dir.file("wide.xls"));
+    convertWithLibreOffice(dir, "pdf", {path});
+    EXPECT_EQ(checkPrinting("pdf", dir.file("out/wide.pdf"), dir, expected.str()), 0);
+}
+#endif
 
 } // namespace
 } // namespace spreadsheet

@@ -870,4 +870,203 @@ void selection(RecordStream& out, const CellRange& range) {
     out.end();
 }
 
+void guts(RecordStream& out) {
+    out.begin(record::kGuts);
+    out.u16(0); // dxRwGut
+    out.u16(0); // dyColGut
+    out.u16(0); // iLevelRwMac
+    out.u16(0); // iLevelColMac
+    out.end();
+}
+
+Guts decodeGuts(std::string_view data) {
+    if (data.size() < 8) {
+        throwRecordTooShort();
+    }
+    return Guts{u16At(data, 0), u16At(data, 2), u16At(data, 4), u16At(data, 6)};
+}
+
+void headerFooter(RecordStream& out, std::uint16_t id, std::string_view text) {
+    std::u16string units = utf8ToUtf16(text);
+    out.begin(id);
+    if (!units.empty()) {
+        bool compressed = fitsInBytes(units);
+        out.u16(narrowField<std::uint16_t>(units.size(), kMaxHeaderFooterLength));
+        out.u8(compressed ? 0 : 1);
+        stringCharacters(out, units, compressed);
+    }
+    out.end();
+}
+
+std::string decodeHeaderFooter(std::string_view data) {
+    std::string text;
+    if (!data.empty()) {
+        decodeString(data, 0, 2, TextEncoding{}, text);
+    }
+    return text;
+}
+
+namespace {
+
+// A margin in inches as its field holds it.
+double marginField(double inches) {
+    if (!(inches >= 0 && inches < kMarginLimit)) {
+        throw FieldOverflow();
+    }
+    return inches;
+}
+
+} // namespace
+
+void margin(RecordStream& out, std::uint16_t id, double inches) {
+    out.begin(id);
+    out.f64(marginField(inches));
+    out.end();
+}
+
+double decodeMargin(std::string_view data) {
+    if (data.size() < 8) {
+        throwRecordTooShort();
+    }
+    return f64At(data, 0);
+}
+
+void setup(RecordStream& out, const PrintSetup& setup) {
+    out.begin(record::kSetup);
+    out.u16(setup.paperSize);
+    out.u16(setup.scale);
+    out.u16(setup.pageStart);
+    out.u16(setup.fitWidth);
+    out.u16(setup.fitHeight);
+    out.u16(setup.flags);
+    out.u16(setup.resolution);
+    out.u16(setup.verticalResolution);
+    out.f64(marginField(setup.headerMargin));
+    out.f64(marginField(setup.footerMargin));
+    out.u16(setup.copies);
+    out.end();
+}
+
+PrintSetup decodeSetup(std::string_view data) {
+    if (data.size() < 34) {
+        throwRecordTooShort();
+    }
+    return PrintSetup{u16At(data, 0),  u16At(data, 2),  u16At(data, 4),  u16At(data, 6),
+                      u16At(data, 8),  u16At(data, 10), u16At(data, 12), u16At(data, 14),
+                      f64At(data, 16), f64At(data, 24), u16At(data, 32)};
+}
+
+namespace {
+
+// SUPBOOK's cch of a self-reference.
+constexpr std::uint16_t kSelfReference = 0x0401;
+
+} // namespace
+
+void supBookSelf(RecordStream& out, std::uint16_t sheets) {
+    out.begin(record::kSupBook);
+    out.u16(sheets);
+    out.u16(kSelfReference);
+    out.end();
+}
+
+SupBook decodeSupBook(std::string_view data) {
+    if (data.size() < 4) {
+        throwRecordTooShort();
+    }
+    return SupBook{u16At(data, 0), u16At(data, 2) == kSelfReference};
+}
+
+void externSheet(RecordStream& out, const std::vector<SheetReference>& references) {
+    out.begin(record::kExternSheet);
+    out.u16(narrowField<std::uint16_t>(references.size()));
+    for (const SheetReference& reference : references) {
+        out.u16(reference.supBook);
+        out.u16(reference.firstSheet);
+        out.u16(reference.lastSheet);
+    }
+    out.end();
+}
+
+std::vector<SheetReference> decodeExternSheet(std::string_view data) {
+    if (data.size() < 2) {
+        throwRecordTooShort();
+    }
+    std::size_t count = u16At(data, 0);
+    if ((data.size() - 2) / 6 < count) {
+        throwRecordTooShort();
+    }
+    std::vector<SheetReference> references;
+    references.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        std::size_t at = 2 + 6 * i;
+        references.push_back({u16At(data, at), u16At(data, at + 2), u16At(data, at + 4)});
+    }
+    return references;
+}
+
+namespace {
+
+// ColRelU: the column in bits 0-13, fRwRel bit 14, fColRel bit 15.
+constexpr std::uint16_t kColumnBits = 0x3FFF;
+
+} // namespace
+
+void builtInAreaName(RecordStream& out, std::uint8_t code, std::uint16_t sheet, std::uint16_t externSheetIndex,
+                     const CellRange& area) {
+    constexpr std::uint16_t kFormulaBytes = 11; // one PtgArea3d
+    out.begin(record::kName);
+    out.u16(kNameBuiltIn);
+    out.u8(0); // chKey
+    out.u8(1); // cch: the code
+    out.u16(kFormulaBytes);
+    out.u16(0);
+    out.u16(sheet);
+    out.u32(0);
+    out.u8(0); // fHighByte
+    out.u8(code);
+    out.u8(kPtgArea3d);
+    out.u16(externSheetIndex);
+    out.u16(area.firstRow);
+    out.u16(area.lastRow);
+    out.u16(narrowField<std::uint16_t>(area.firstColumn, kColumnBits));
+    out.u16(narrowField<std::uint16_t>(area.lastColumn, kColumnBits));
+    out.end();
+}
+
+DefinedName decodeName(std::string_view data) {
+    if (data.size() < 15) {
+        throwRecordTooShort();
+    }
+    DefinedName name;
+    name.flags = u16At(data, 0);
+    std::size_t characters = static_cast<unsigned char>(data[3]);
+    std::size_t formulaBytes = u16At(data, 4);
+    name.sheet = u16At(data, 8);
+    bool wide = static_cast<unsigned char>(data[14]) & 1;
+    std::size_t start = 15;
+    std::size_t bytes = characters * (wide ? 2 : 1);
+    if (data.size() - start < bytes || data.size() - start - bytes < formulaBytes) {
+        throwRecordTooShort();
+    }
+    appendStoredCharacters(name.name, data.substr(start, bytes), characters, wide);
+    name.formula = data.substr(start + bytes, formulaBytes);
+    return name;
+}
+
+std::optional<Area3d> decodeArea3d(std::string_view formula) {
+    // The token's class (bits 5-6) does not change the area.
+    if (formula.size() != 11 || (static_cast<unsigned char>(formula[0]) & 0x1F) != (kPtgArea3d & 0x1F)) {
+        return std::nullopt;
+    }
+    std::uint16_t firstColumn = u16At(formula, 7);
+    std::uint16_t lastColumn = u16At(formula, 9);
+    Area3d area;
+    area.externSheetIndex = u16At(formula, 1);
+    area.area = CellRange{u16At(formula, 3), u16At(formula, 5), static_cast<std::uint16_t>(firstColumn & kColumnBits),
+                          static_cast<std::uint16_t>(lastColumn & kColumnBits)};
+    area.relative = ((firstColumn | lastColumn) & ~kColumnBits) != 0;
+    return area;
+}
+
 } // namespace spreadsheet::biff

@@ -35,9 +35,19 @@ inline constexpr std::uint16_t kDelta = 0x0010;
 inline constexpr std::uint16_t kIteration = 0x0011;
 inline constexpr std::uint16_t kProtect = 0x0012;
 inline constexpr std::uint16_t kPassword = 0x0013;
+inline constexpr std::uint16_t kHeader = 0x0014;
+inline constexpr std::uint16_t kFooter = 0x0015;
+inline constexpr std::uint16_t kExternSheet = 0x0017;
+inline constexpr std::uint16_t kName = 0x0018;
 inline constexpr std::uint16_t kWindowProtect = 0x0019;
 inline constexpr std::uint16_t kSelection = 0x001D;
 inline constexpr std::uint16_t kDateMode = 0x0022;
+inline constexpr std::uint16_t kLeftMargin = 0x0026;
+inline constexpr std::uint16_t kRightMargin = 0x0027;
+inline constexpr std::uint16_t kTopMargin = 0x0028;
+inline constexpr std::uint16_t kBottomMargin = 0x0029;
+inline constexpr std::uint16_t kPrintHeaders = 0x002A;
+inline constexpr std::uint16_t kPrintGridlines = 0x002B;
 inline constexpr std::uint16_t kFilePass = 0x002F;
 inline constexpr std::uint16_t kFont = 0x0031;
 inline constexpr std::uint16_t kContinue = 0x003C;
@@ -47,10 +57,15 @@ inline constexpr std::uint16_t kCodePage = 0x0042;
 inline constexpr std::uint16_t kDefColWidth = 0x0055;
 inline constexpr std::uint16_t kSaveRecalc = 0x005F;
 inline constexpr std::uint16_t kColInfo = 0x007D;
+inline constexpr std::uint16_t kGuts = 0x0080;
+inline constexpr std::uint16_t kWsBool = 0x0081;
 inline constexpr std::uint16_t kGridSet = 0x0082;
+inline constexpr std::uint16_t kHCenter = 0x0083;
+inline constexpr std::uint16_t kVCenter = 0x0084;
 inline constexpr std::uint16_t kBoundSheet = 0x0085;
 inline constexpr std::uint16_t kCountry = 0x008C;
 inline constexpr std::uint16_t kHideObj = 0x008D;
+inline constexpr std::uint16_t kSetup = 0x00A1;
 inline constexpr std::uint16_t kMulRk = 0x00BD;
 inline constexpr std::uint16_t kMulBlank = 0x00BE;
 inline constexpr std::uint16_t kRString = 0x00D6;
@@ -60,6 +75,7 @@ inline constexpr std::uint16_t kMergedCells = 0x00E5;
 inline constexpr std::uint16_t kSst = 0x00FC;
 inline constexpr std::uint16_t kLabelSst = 0x00FD;
 inline constexpr std::uint16_t kExtSst = 0x00FF;
+inline constexpr std::uint16_t kSupBook = 0x01AE;
 inline constexpr std::uint16_t kDimensions = 0x0200;
 inline constexpr std::uint16_t kBlank = 0x0201;
 inline constexpr std::uint16_t kNumber = 0x0203;
@@ -72,7 +88,6 @@ inline constexpr std::uint16_t kWindow2 = 0x023E;
 inline constexpr std::uint16_t kRk = 0x027E;
 inline constexpr std::uint16_t kStyle = 0x0293;
 inline constexpr std::uint16_t kFormat = 0x041E;
-inline constexpr std::uint16_t kWsBool = 0x0081;
 // The BOF record of each BIFF version: BIFF2, BIFF3, BIFF4 and BIFF5/7/8.
 inline constexpr std::uint16_t kBofBiff2 = 0x0009;
 inline constexpr std::uint16_t kBofBiff3 = 0x0209;
@@ -368,7 +383,7 @@ bool startsWithOldBof(std::string_view stream);
 void eof(RecordStream& out);
 // A record whose data is one 16-bit value (CODEPAGE, WINDOWPROTECT, PROTECT, PASSWORD, BACKUP,
 // HIDEOBJ, DATEMODE, PRECISION, BOOKBOOL, CALCMODE, CALCCOUNT, REFMODE, ITERATION, SAVERECALC,
-// GRIDSET, DEFCOLWIDTH, WSBOOL): 0 the value.
+// PRINTHEADERS, PRINTGRIDLINES, GRIDSET, DEFCOLWIDTH, WSBOOL, HCENTER, VCENTER): 0 the value.
 void u16Record(RecordStream& out, std::uint16_t id, std::uint16_t value);
 // Nothing when the data is too short.
 std::optional<std::uint16_t> decodeU16Record(std::string_view data);
@@ -551,6 +566,7 @@ void mulBlank(RecordStream& out, std::uint16_t row, std::uint16_t firstColumn, c
 // A cell range, 0-based, both corners included.
 struct CellRange {
     std::uint16_t firstRow, lastRow, firstColumn, lastColumn;
+    bool operator==(const CellRange&) const = default;
 };
 // MERGEDCELLS: 0 cmcs, 2 Ref8 (rwFirst, rwLast, colFirst, colLast; 2 bytes each) per range. Written
 // in as many records as needed, each with at most kMaxMergesPerRecord ranges.
@@ -562,5 +578,135 @@ void window2(RecordStream& out);
 // SELECTION: 0 pnn (3: the only pane), 1 rwAct, 3 colAct, 5 irefAct (0), 7 cref (1), 9 Ref8U
 // (rwFirst (2), rwLast (2), colFirst (1), colLast (1)).
 void selection(RecordStream& out, const CellRange& range);
+
+// --- How a worksheet prints ---
+
+// WSBOOL's bits: 0 fShowAutoBreaks, 6 fRwSumsBelow, 7 fColSumsRight, 8 fFitToPage (scaled to the
+// pages of SETUP's iFitWidth and iFitHeight rather than by its iScale), 10 fDspGuts.
+inline constexpr std::uint16_t kWsBoolDefault = 0x04C1;
+inline constexpr std::uint16_t kWsBoolFitToPage = 0x0100;
+
+// GUTS: 0 dxRwGut, 2 dyColGut (widths of the row and column outline gutters), 4 iLevelRwMac,
+// 6 iLevelColMac (outline levels, 0 without). The builder writes a sheet without an outline.
+void guts(RecordStream& out);
+struct Guts {
+    std::uint16_t rowGutter = 0;
+    std::uint16_t columnGutter = 0;
+    std::uint16_t rowLevels = 0;
+    std::uint16_t columnLevels = 0;
+    bool operator==(const Guts&) const = default;
+};
+// Throws DamagedStream (messages::kWorkbookRecordTooShort) for data shorter than 8 bytes.
+Guts decodeGuts(std::string_view data);
+
+// The longest header or footer, in UTF-16 units.
+inline constexpr std::size_t kMaxHeaderFooterLength = 255;
+// HEADER and FOOTER: no data for none; else 0 the text in the header and footer codes ("&C" the
+// centre section, "&P" the page number, "&N" the page count; XLUnicodeString: cch (2), fHighByte
+// (1), characters). `id` is record::kHeader or record::kFooter; an empty text writes the record
+// without data. A text beyond kMaxHeaderFooterLength throws FieldOverflow.
+void headerFooter(RecordStream& out, std::uint16_t id, std::string_view text);
+// The text as UTF-8, empty for a record without data. Throws DamagedStream
+// (messages::kWorkbookRecordTooShort) for a text that runs past the data.
+std::string decodeHeaderFooter(std::string_view data);
+
+// The margins of the printed page, in inches, lie within [0, kMarginLimit); others (or NaN) throw
+// FieldOverflow.
+inline constexpr double kMarginLimit = 49;
+// LEFTMARGIN, RIGHTMARGIN, TOPMARGIN, BOTTOMMARGIN: 0 num (8, IEEE double), the margin in inches.
+void margin(RecordStream& out, std::uint16_t id, double inches);
+// Throws DamagedStream (messages::kWorkbookRecordTooShort) for data shorter than 8 bytes.
+double decodeMargin(std::string_view data);
+
+// SETUP's flags: bit 0 fLeftToRight (pages across, then down), bit 1 fPortrait (else landscape),
+// bit 2 fNoPls (paper size, scale, resolutions, copies and orientation are undefined and ignored),
+// bit 3 fNoColor, bit 4 fDraft, bit 5 fNotes, bit 6 fNoOrient (the orientation is undefined:
+// portrait), bit 7 fUsePage (iPageStart numbers the first page), bit 9 fEndNotes, bits 10-11
+// iErrors.
+inline constexpr std::uint16_t kSetupPortrait = 0x0002;
+inline constexpr std::uint16_t kSetupNoPls = 0x0004;
+inline constexpr std::uint16_t kSetupNoOrient = 0x0040;
+// SETUP's iPaperSize for A4 (210 x 297 mm).
+inline constexpr std::uint16_t kPaperA4 = 9;
+// SETUP: 0 iPaperSize, 2 iScale (percent), 4 iPageStart, 6 iFitWidth, 8 iFitHeight (the pages wide
+// and tall under WSBOOL's fFitToPage; 0: as many as it takes), 10 flags, 12 iRes, 14 iVRes (dpi),
+// 16 numHdr, 24 numFtr (header and footer margins in inches, IEEE doubles), 32 iCopies. The
+// builder throws FieldOverflow for a margin outside [0, kMarginLimit).
+struct PrintSetup {
+    std::uint16_t paperSize = kPaperA4;
+    std::uint16_t scale = 100;
+    std::uint16_t pageStart = 1;
+    std::uint16_t fitWidth = 1;
+    std::uint16_t fitHeight = 1;
+    std::uint16_t flags = kSetupPortrait;
+    std::uint16_t resolution = 600;
+    std::uint16_t verticalResolution = 600;
+    double headerMargin = 0.3;
+    double footerMargin = 0.3;
+    std::uint16_t copies = 1;
+    bool operator==(const PrintSetup&) const = default;
+};
+void setup(RecordStream& out, const PrintSetup& setup);
+// Throws DamagedStream (messages::kWorkbookRecordTooShort) for data shorter than 34 bytes.
+PrintSetup decodeSetup(std::string_view data);
+
+// --- References to sheets and defined names (globals) ---
+
+// SUPBOOK of the workbook's own sheets (self-referencing): 0 ctab (the number of sheets), 2 cch
+// (0x0401, which marks the self-reference; other SUPBOOKs name a file here and list its sheets).
+void supBookSelf(RecordStream& out, std::uint16_t sheets);
+struct SupBook {
+    std::uint16_t sheets = 0;
+    bool self = false; // cch is 0x0401
+};
+// Throws DamagedStream (messages::kWorkbookRecordTooShort) for data shorter than 4 bytes.
+SupBook decodeSupBook(std::string_view data);
+
+// One XTI of EXTERNSHEET: sheets of the SUPBOOK at index `supBook` (in the order of the SUPBOOK
+// records), from `firstSheet` to `lastSheet` (0-based).
+struct SheetReference {
+    std::uint16_t supBook = 0;
+    std::uint16_t firstSheet = 0;
+    std::uint16_t lastSheet = 0;
+    bool operator==(const SheetReference&) const = default;
+};
+// EXTERNSHEET: 0 cXTI, 2 XTI (iSupBook (2), itabFirst (2), itabLast (2)) per reference. Formulas
+// name a reference by its index (ixti). More references than one record holds throw FieldOverflow.
+void externSheet(RecordStream& out, const std::vector<SheetReference>& references);
+// As many references as cXTI claims; throws DamagedStream (messages::kWorkbookRecordTooShort) when
+// the data holds fewer.
+std::vector<SheetReference> decodeExternSheet(std::string_view data);
+
+// NAME's flags: bit 0 fHidden, bit 5 fBuiltin (the name is a one-character code of the names the
+// spreadsheet knows: kBuiltInPrintTitles, ...).
+inline constexpr std::uint16_t kNameBuiltIn = 0x0020;
+// The built-in name of the rows and columns repeated on every printed page (Print_Titles).
+inline constexpr std::uint8_t kBuiltInPrintTitles = 0x07;
+// NAME: 0 flags, 2 chKey (0), 3 cch (characters of the name), 4 cce (bytes of the formula),
+// 6 reserved, 8 itab (1-based sheet of a name that belongs to one sheet; 0 for the workbook's),
+// 10 reserved (4), 14 the name (XLUnicodeStringNoCch: fHighByte (1), characters), then the
+// formula (rgce). The builder writes a built-in name of sheet `sheet` whose formula is one
+// PtgArea3d: 0 ptg (0x3B: an area of a sheet, reference class), 1 ixti (index into EXTERNSHEET),
+// 3 rwFirst, 5 rwLast, 7 colFirst, 9 colLast (14 bits of column, bit 14 fRwRel, bit 15 fColRel:
+// both 0, the area is absolute, as in $1:$3).
+void builtInAreaName(RecordStream& out, std::uint8_t code, std::uint16_t sheet, std::uint16_t externSheetIndex,
+                     const CellRange& area);
+struct DefinedName {
+    std::uint16_t flags = 0;
+    std::uint16_t sheet = 0; // itab
+    std::string name;        // UTF-8; a built-in name is its code
+    std::string_view formula;
+};
+// Throws DamagedStream (messages::kWorkbookRecordTooShort) for a name or a formula that runs past
+// the data.
+DefinedName decodeName(std::string_view data);
+inline constexpr std::uint8_t kPtgArea3d = 0x3B;
+struct Area3d {
+    std::uint16_t externSheetIndex = 0;
+    CellRange area{};      // columns without the relative bits
+    bool relative = false; // a row or a column is relative
+};
+// The area of a formula that is one PtgArea3d (of any class); nothing for other formulas.
+std::optional<Area3d> decodeArea3d(std::string_view formula);
 
 } // namespace spreadsheet::biff

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <functional>
 
@@ -24,6 +25,15 @@ std::string dumpFrom(std::string_view bytes, std::size_t from) {
         char buffer[4];
         std::snprintf(buffer, sizeof buffer, "%02x ", static_cast<unsigned char>(bytes[i]));
         out += buffer;
+    }
+    return out;
+}
+
+// UTF-16 text as a record stores its 16-bit characters.
+std::string units(std::u16string_view text) {
+    std::string out;
+    for (char16_t unit : text) {
+        out += le16(unit);
     }
     return out;
 }
@@ -105,6 +115,61 @@ TEST(Builders, MergedCellsInChunksOf1026) {
     EXPECT_EQ(u16At(data, 4), 1026);
     std::size_t second = 4 + 2 + 1026 * 8;
     expectBytes(data.substr(second), le16(0x00E5) + le16(10) + le16(1) + le16(9) + le16(10) + le16(3) + le16(4));
+}
+
+// --- How a worksheet prints, and the print titles' name ---
+
+TEST(Builders, PageSetupRecords) {
+    RecordStream out;
+    guts(out);
+    headerFooter(out, record::kHeader, "");
+    headerFooter(out, record::kFooter, "&CPage &P");
+    headerFooter(out, record::kFooter, "&C第 &P 页");
+    margin(out, record::kLeftMargin, 0.7);
+    PrintSetup landscape;
+    landscape.fitHeight = 0;
+    landscape.flags = 0;
+    landscape.headerMargin = 0.25;
+    landscape.footerMargin = 0.5;
+    setup(out, landscape);
+    expectBytes(out.data(),
+                le16(0x0080) + le16(8) + le16(0) + le16(0) + // GUTS: no row or column gutter,
+                    le16(0) + le16(0) +                      // .. no outline levels
+                    le16(0x0014) + le16(0) +                 // HEADER without data: none
+                    le16(0x0015) + le16(12) + le16(9) +      // FOOTER: 9 characters,
+                    bytes({0}) + "&CPage &P" +               // .. 8-bit
+                    le16(0x0015) + le16(19) + le16(8) +      // FOOTER: 8 characters,
+                    bytes({1}) + units(u"&C第 &P 页") +      // .. 16-bit
+                    le16(0x0026) + le16(8) + f64(0.7) +      // LEFTMARGIN: inches
+                    le16(0x00A1) + le16(34) +                // SETUP
+                    le16(9) +                                // iPaperSize: A4
+                    le16(100) +                              // iScale: 100 %
+                    le16(1) +                                // iPageStart
+                    le16(1) + le16(0) +                      // iFitWidth 1, iFitHeight 0 (as many as it takes)
+                    le16(0) +                                // flags: landscape, paper and orientation valid
+                    le16(600) + le16(600) +                  // iRes, iVRes
+                    f64(0.25) + f64(0.5) +                   // numHdr, numFtr (inches)
+                    le16(1));                                // iCopies
+}
+
+TEST(Builders, PrintTitlesNameAndItsReferences) {
+    RecordStream out;
+    supBookSelf(out, 1);
+    externSheet(out, {SheetReference{0, 0, 0}});
+    builtInAreaName(out, kBuiltInPrintTitles, 1, 0, CellRange{0, 2, 0, 255});
+    expectBytes(out.data(),
+                le16(0x01AE) + le16(4) + le16(1) +            // SUPBOOK: one sheet,
+                    le16(0x0401) +                            // .. of this workbook (self-referencing)
+                    le16(0x0017) + le16(8) + le16(1) +        // EXTERNSHEET: one reference,
+                    le16(0) + le16(0) + le16(0) +             // .. SUPBOOK 0, sheets 0 to 0
+                    le16(0x0018) + le16(27) +                 // NAME
+                    le16(0x0020) +                            // flags: fBuiltin
+                    bytes({0, 1}) +                           // chKey, cch: a one-character name
+                    le16(11) + le16(0) +                      // cce: 11 bytes of formula, reserved
+                    le16(1) + le32(0) +                       // itab: sheet 1, reserved
+                    bytes({0, 0x07}) +                        // the name: 8-bit, Print_Titles
+                    bytes({0x3B}) + le16(0) +                 // PtgArea3d through EXTERNSHEET reference 0
+                    le16(0) + le16(2) + le16(0) + le16(255)); // rows 1-3, columns A-IV, all absolute
 }
 
 // An SST whose first string fills the SST record up to `free` bytes.
@@ -301,6 +366,47 @@ INSTANTIATE_TEST_SUITE_P(
                   [](RecordStream& out) { mulBlank(out, 0, 65535, kTwoXfs, 2); }, 4 + 8, 0xFFFF},
         FieldCase{"MulRkLastColumn", [](RecordStream& out) { mulRk(out, 0, 65534, kTwoRks, 2); },
                   [](RecordStream& out) { mulRk(out, 0, 65535, kTwoRks, 2); }, 4 + 16, 0xFFFF},
+        FieldCase{"FooterLength", [](RecordStream& out) { headerFooter(out, record::kFooter, std::string(255, 'f')); },
+                  [](RecordStream& out) { headerFooter(out, record::kFooter, std::string(256, 'f')); }, 4, 255},
+        FieldCase{"FooterLengthInUnits",
+                  [](RecordStream& out) { headerFooter(out, record::kFooter, std::string(254, 'f') + "页"); },
+                  [](RecordStream& out) {
+                      std::string pages;
+                      for (int i = 0; i < 128; ++i) {
+                          pages += "\xF0\x9F\x98\x80"; // two units each
+                      }
+                      headerFooter(out, record::kFooter, pages);
+                  },
+                  4, 255},
+        FieldCase{"MarginBelowItsLimit", [](RecordStream& out) { margin(out, record::kTopMargin, 48.99); },
+                  [](RecordStream& out) { margin(out, record::kTopMargin, 49); }, 0, 0x0028},
+        FieldCase{"NegativeMargin", [](RecordStream& out) { margin(out, record::kTopMargin, 0); },
+                  [](RecordStream& out) { margin(out, record::kTopMargin, -0.01); }, 0, 0x0028},
+        FieldCase{"MarginThatIsNoNumber", [](RecordStream& out) { margin(out, record::kBottomMargin, 1); },
+                  [](RecordStream& out) { margin(out, record::kBottomMargin, std::nan("")); }, 0, 0x0029},
+        FieldCase{"SetupFooterMargin",
+                  [](RecordStream& out) {
+                      PrintSetup page;
+                      page.footerMargin = 48.5;
+                      setup(out, page);
+                  },
+                  [](RecordStream& out) {
+                      PrintSetup page;
+                      page.footerMargin = 49.5;
+                      setup(out, page);
+                  },
+                  0, 0x00A1},
+        FieldCase{"NameColumnOf14Bits",
+                  [](RecordStream& out) {
+                      builtInAreaName(out, kBuiltInPrintTitles, 1, 0, {0, 0, 0, 0x3FFF});
+                  },
+                  [](RecordStream& out) {
+                      builtInAreaName(out, kBuiltInPrintTitles, 1, 0, {0, 0, 0, 0x4000});
+                  },
+                  4 + 25, 0x3FFF},
+        FieldCase{"SheetReferencesInOneRecord",
+                  [](RecordStream& out) { externSheet(out, std::vector<SheetReference>(1370)); },
+                  [](RecordStream& out) { externSheet(out, std::vector<SheetReference>(1371)); }, 4, 1370},
         FieldCase{"SelectionColumn",
                   [](RecordStream& out) {
                       selection(out, {0, 0, 255, 255});
@@ -553,6 +659,99 @@ TEST(Decoders, FormulaResultsAndBoolErr) {
     EXPECT_TRUE(error.error);
 }
 
+// A page setup as the writer builds one, and what each decoder reads back.
+struct PageRecordsCase {
+    const char* name;
+    std::string footer;
+    double margin;
+    PrintSetup setup;
+    CellRange titles;
+};
+void PrintTo(const PageRecordsCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class PageRecords : public ::testing::TestWithParam<PageRecordsCase> {};
+
+TEST_P(PageRecords, DecodeAsBuilt) {
+    const PageRecordsCase& c = GetParam();
+    RecordStream out;
+    guts(out);
+    headerFooter(out, record::kFooter, c.footer);
+    margin(out, record::kRightMargin, c.margin);
+    setup(out, c.setup);
+    supBookSelf(out, 1);
+    externSheet(out, {SheetReference{0, 0, 0}, SheetReference{0, 3, 5}});
+    builtInAreaName(out, kBuiltInPrintTitles, 1, 1, c.titles);
+    RecordCursor cursor(out.data(), 0);
+
+    Record r = cursor.next();
+    ASSERT_EQ(r.id, record::kGuts);
+    EXPECT_EQ(decodeGuts(r.data), Guts{});
+    r = cursor.next();
+    ASSERT_EQ(r.id, record::kFooter);
+    EXPECT_EQ(decodeHeaderFooter(r.data), c.footer);
+    r = cursor.next();
+    ASSERT_EQ(r.id, record::kRightMargin);
+    EXPECT_EQ(decodeMargin(r.data), c.margin);
+    r = cursor.next();
+    ASSERT_EQ(r.id, record::kSetup);
+    EXPECT_EQ(decodeSetup(r.data), c.setup);
+    r = cursor.next();
+    ASSERT_EQ(r.id, record::kSupBook);
+    SupBook book = decodeSupBook(r.data);
+    EXPECT_EQ(book.sheets, 1);
+    EXPECT_TRUE(book.self);
+    r = cursor.next();
+    ASSERT_EQ(r.id, record::kExternSheet);
+    EXPECT_EQ(decodeExternSheet(r.data), (std::vector<SheetReference>{{0, 0, 0}, {0, 3, 5}}));
+    r = cursor.next();
+    ASSERT_EQ(r.id, record::kName);
+    DefinedName name = decodeName(r.data);
+    EXPECT_EQ(name.flags, kNameBuiltIn);
+    EXPECT_EQ(name.sheet, 1);
+    EXPECT_EQ(name.name, std::string(1, static_cast<char>(kBuiltInPrintTitles)));
+    std::optional<Area3d> area = decodeArea3d(name.formula);
+    ASSERT_TRUE(area.has_value());
+    EXPECT_EQ(area->externSheetIndex, 1);
+    EXPECT_EQ(area->area, c.titles);
+    EXPECT_FALSE(area->relative);
+    EXPECT_TRUE(cursor.atEnd());
+}
+
+PrintSetup setupWith(std::uint16_t fitHeight, std::uint16_t flags, double header, double footer) {
+    PrintSetup page;
+    page.fitHeight = fitHeight;
+    page.flags = flags;
+    page.headerMargin = header;
+    page.footerMargin = footer;
+    return page;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Builders, PageRecords,
+    ::testing::Values(PageRecordsCase{"PortraitWithoutFooter", "", 0.7, setupWith(1, kSetupPortrait, 0.3, 0.3),
+                                      CellRange{0, 0, 0, 255}},
+                      PageRecordsCase{"LandscapeFitted", "&C第 &P 页，共 &N 页", 0.25, setupWith(0, 0, 0, 0.5),
+                                      CellRange{0, 2, 0, 255}},
+                      PageRecordsCase{"EveryRowAndOddMargins", "&L\xF0\x9F\x98\x80&R&N", 48.75,
+                                      setupWith(0, kSetupPortrait, 48.5, 0.125), CellRange{0, 65535, 0, 255}}),
+    [](const ::testing::TestParamInfo<PageRecordsCase>& instance) { return instance.param.name; });
+
+TEST(Decoders, AnAreaOnlyFromAFormulaThatIsOneArea3d) {
+    // $B$2:C4 as a value-class PtgArea3d: the columns' relative bits are no part of the area.
+    std::string valueClass = bytes({0x5B}) + le16(2) + le16(1) + le16(3) + le16(1) + le16(0xC002);
+    std::optional<Area3d> area = decodeArea3d(valueClass);
+    ASSERT_TRUE(area.has_value());
+    EXPECT_EQ(area->externSheetIndex, 2);
+    EXPECT_EQ(area->area, (CellRange{1, 3, 1, 2}));
+    EXPECT_TRUE(area->relative);
+    EXPECT_EQ(decodeArea3d(""), std::nullopt);
+    EXPECT_EQ(decodeArea3d(valueClass + bytes({0x10})), std::nullopt) << "a formula of more tokens";
+    std::string area2d = bytes({0x25}) + le16(0) + le16(2) + le16(0) + le16(255) + le16(0); // PtgArea
+    EXPECT_EQ(decodeArea3d(area2d), std::nullopt);
+}
+
 // A decoder given data one byte too short for it, and the words it gives for the damage.
 struct DamageCase {
     const char* name;
@@ -619,6 +818,27 @@ INSTANTIATE_TEST_SUITE_P(
                        decodeStringRecord({bytes({1})}, kBiff8, text);
                    },
                    messages::kWorkbookStringTableBroken},
+        DamageCase{"Guts", [] { decodeGuts(std::string(7, 'x')); }, messages::kWorkbookRecordTooShort},
+        DamageCase{"FooterLongerThanItsRecord", [] { decodeHeaderFooter(le16(4) + bytes({0}) + "abc"); },
+                   messages::kWorkbookRecordTooShort},
+        DamageCase{"Margin", [] { decodeMargin(std::string(7, 'x')); }, messages::kWorkbookRecordTooShort},
+        DamageCase{"Setup", [] { decodeSetup(std::string(33, 'x')); }, messages::kWorkbookRecordTooShort},
+        DamageCase{"SupBook", [] { decodeSupBook(std::string(3, 'x')); }, messages::kWorkbookRecordTooShort},
+        DamageCase{"ExternSheetWithoutCount", [] { decodeExternSheet(bytes({1})); }, messages::kWorkbookRecordTooShort},
+        DamageCase{"ExternSheetShorterThanItsCount", [] { decodeExternSheet(le16(2) + std::string(11, 'x')); },
+                   messages::kWorkbookRecordTooShort},
+        DamageCase{"NameWithoutItsName", [] { decodeName(std::string(14, '\0')); }, messages::kWorkbookRecordTooShort},
+        DamageCase{"NameLongerThanItsRecord",
+                   [] {
+                       decodeName(le16(0) + bytes({0, 3}) + le16(0) + std::string(8, '\0') + bytes({0}) + "ab");
+                   },
+                   messages::kWorkbookRecordTooShort},
+        DamageCase{"NameFormulaBeyondItsRecord",
+                   [] {
+                       decodeName(le16(0x20) + bytes({0, 1}) + le16(11) + std::string(8, '\0') + bytes({0, 7}) +
+                                  std::string(10, '\0'));
+                   },
+                   messages::kWorkbookRecordTooShort},
         DamageCase{"HeaderCutShort", [] { RecordCursor(le16(0x0203) + bytes({1}), 0).next(); },
                    messages::kWorkbookTruncated},
         DamageCase{"DataBeyondTheStream", [] { RecordCursor(le16(0x0203) + le16(14) + "short", 0).next(); },
@@ -633,6 +853,16 @@ TEST(Decoders, DataJustLongEnoughDecodes) {
     EXPECT_NO_THROW(decodeBoolErr(std::string(8, '\0')));
     EXPECT_NO_THROW(decodeFormula(std::string(14, '\0')));
     EXPECT_EQ(decodeBoundSheet(std::string(7, '\0')).name.size(), 1u);
+    EXPECT_EQ(decodeGuts(std::string(8, '\0')), Guts{});
+    EXPECT_EQ(decodeHeaderFooter(le16(0) + bytes({0})), "");
+    EXPECT_EQ(decodeMargin(std::string(8, '\0')), 0.0);
+    EXPECT_NO_THROW(decodeSetup(std::string(34, '\0')));
+    EXPECT_FALSE(decodeSupBook(std::string(4, '\0')).self);
+    EXPECT_TRUE(decodeExternSheet(le16(1) + std::string(6, '\0')).size() == 1);
+    EXPECT_EQ(
+        decodeName(le16(0x20) + bytes({0, 1}) + le16(11) + std::string(8, '\0') + bytes({0, 7}) + std::string(11, '\0'))
+            .formula.size(),
+        11u);
 }
 
 } // namespace

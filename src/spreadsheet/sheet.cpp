@@ -286,6 +286,14 @@ const Range& Sheet::selection() const {
     return m_impl->selection;
 }
 
+void Sheet::setPageSetup(const PageSetup& setup) {
+    m_impl->pageSetup = setup;
+}
+
+const std::optional<PageSetup>& Sheet::pageSetup() const {
+    return m_impl->pageSetup;
+}
+
 int Sheet::lastRow() const {
     return m_impl->lastValueRow(std::max(m_impl->settingLastRow, m_impl->mergeLastRow));
 }

@@ -73,8 +73,36 @@ struct CellFormat {
     bool operator==(const CellFormat&) const = default;
 };
 
+enum class Orientation { Portrait, Landscape };
+
+// How the sheet prints. A sheet without one prints with the reader's defaults, and its workbook
+// holds no page setup at all.
+struct PageSetup {
+    // The paper is A4.
+    Orientation orientation = Orientation::Portrait;
+    // Scaled to fit one page wide, as many pages tall as it takes; else printed at 100 %.
+    bool fitToWidth = false;
+    // Rows repeated at the top of every printed page (print titles): 1 to titleRows; 0 for none.
+    int titleRows = 0;
+    bool centredHorizontally = false;
+    // The footer in the spreadsheet's header and footer codes ("&C第 &P 页，共 &N 页": centred,
+    // page number and page count); empty for none.
+    std::string footer;
+    // Margins in inches.
+    double leftMargin = 0.7;
+    double rightMargin = 0.7;
+    double topMargin = 0.75;
+    double bottomMargin = 0.75;
+    double headerMargin = 0.3;
+    double footerMargin = 0.3;
+
+    bool operator==(const PageSetup&) const = default;
+};
+
 inline constexpr const char* kDefaultFontName = "宋体";
 inline constexpr int kDefaultFontSize = 12;
+// The width of a column whose width is not set, in characters of the default font.
+inline constexpr int kDefaultColumnWidth = 8;
 
 class Sheet {
 public:
@@ -119,6 +147,8 @@ public:
     void setColumnWidth(int column, int characters);
     // The selection the workbook is saved with (A1 unless set).
     void select(const Range& range);
+    // How the sheet prints (none unless set).
+    void setPageSetup(const PageSetup& setup);
 
     // Reading the model back.
     CellValue value(int row, int column) const;
@@ -126,6 +156,7 @@ public:
     const std::vector<Range>& merges() const;
     std::optional<int> columnWidth(int column) const;
     const Range& selection() const;
+    const std::optional<PageSetup>& pageSetup() const;
     // The last row and column holding a value, a merge or a setting on a range that is not whole
     // rows or whole columns; 0 when there is none.
     int lastRow() const;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -66,6 +67,7 @@ struct SheetData {
     std::vector<Range> merges;     // never overlapping
     std::map<int, int> widths;     // column -> characters
     Range selection = Range::cell(1, 1);
+    std::optional<PageSetup> pageSetup;
     int settingLastRow = 0; // of the settings that are cell-level in the sheet's grid
     int settingLastColumn = 0;
     int mergeLastRow = 0; // of every merge made, replaced ones included

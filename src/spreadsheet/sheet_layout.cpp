@@ -126,6 +126,7 @@ struct SheetLayout::Impl {
     int lastRow = 0;
     int width = 0; // the columns whose cells are examined
     Range selection;
+    std::optional<PageSetup> pageSetup;
     std::vector<ColumnRun> columns;
     LookTable lookTable;
 
@@ -169,6 +170,10 @@ SheetLayout::Impl::Impl(const Sheet& sheet, Grid g) : data(SheetAccess::data(she
     const Range& s = data.selection;
     selection = {std::clamp(s.firstRow, 1, grid.rows), std::clamp(s.firstColumn, 1, grid.columns),
                  std::clamp(s.lastRow, 1, grid.rows), std::clamp(s.lastColumn, 1, grid.columns)};
+    pageSetup = data.pageSetup;
+    if (pageSetup) {
+        pageSetup->titleRows = std::clamp(pageSetup->titleRows, 0, grid.rows);
+    }
 
     for (std::size_t i = 0; i < data.settings.size(); ++i) {
         if (coversWholeColumns(data.settings[i].range, grid.rows)) {
@@ -366,6 +371,10 @@ const std::vector<Range>& SheetLayout::merges() const {
 
 Range SheetLayout::selection() const {
     return m_impl->selection;
+}
+
+const std::optional<PageSetup>& SheetLayout::pageSetup() const {
+    return m_impl->pageSetup;
 }
 
 int SheetLayout::lastRow() const {

@@ -15,7 +15,7 @@
 // merges, the selection and the name. It follows how spreadsheet programs show a stored sheet: a
 // cell without a record shows its row's format when the row has one, or else its column's; so an
 // empty cell needs a record of its own (a blank) exactly where its resolved look differs from
-// that, and every cell with a value needs one.
+// that, and every cell with a value needs one. How the sheet prints comes with it.
 //
 // The distinct looks are listed once, and cells, rows and columns name theirs by index. A writer
 // takes the columns, then the rows one at a time (nextRow), and the complete list of looks once the
@@ -100,6 +100,9 @@ public:
     const std::vector<Range>& merges() const;
     // The selection, moved into the grid.
     Range selection() const;
+    // How the sheet prints, if it has a page setup: the sheet's, its title rows kept within the grid
+    // (0 to the grid's rows).
+    const std::optional<PageSetup>& pageSetup() const;
     // The last row and column whose cells nextRow goes through: no record lies beyond them.
     int lastRow() const;
     int lastColumn() const;

@@ -218,5 +218,28 @@ TEST(SheetLayout, ExtentSelectionAndTexts) {
     EXPECT_NO_THROW((SheetLayout{beyond, Grid{kSheetMaxRows, kSheetMaxColumns}}));
 }
 
+TEST(SheetLayout, ThePageSetupWithItsTitleRowsWithinTheGrid) {
+    Sheet sheet;
+    sheet.putText(1, 1, "a");
+    EXPECT_EQ(SheetLayout(sheet, kXls).pageSetup(), std::nullopt);
+    PageSetup page;
+    page.orientation = Orientation::Landscape;
+    page.fitToWidth = true;
+    page.centredHorizontally = true;
+    page.footer = "&C第 &P 页";
+    page.leftMargin = 0.25;
+    const std::pair<int, int> titleRows[] = {{0, 0}, {3, 3}, {65536, 65536}, {70000, 65536}, {-2, 0}};
+    for (const auto& [given, kept] : titleRows) {
+        SCOPED_TRACE(given);
+        page.titleRows = given;
+        sheet.setPageSetup(page);
+        SheetLayout layout(sheet, kXls);
+        ASSERT_TRUE(layout.pageSetup().has_value());
+        PageSetup expected = page;
+        expected.titleRows = kept;
+        EXPECT_EQ(*layout.pageSetup(), expected);
+    }
+}
+
 } // namespace
 } // namespace spreadsheet::layout

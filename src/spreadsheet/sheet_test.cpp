@@ -233,5 +233,19 @@ TEST(Sheet, WidthsSelectionAndExtent) {
     EXPECT_EQ(sheet.selection(), Range::cells(2, 1, 6, 5));
 }
 
+TEST(Sheet, APageSetupOnlyWhenOneIsSet) {
+    Sheet sheet;
+    EXPECT_EQ(sheet.pageSetup(), std::nullopt);
+    PageSetup setup;
+    setup.orientation = Orientation::Landscape;
+    setup.fitToWidth = true;
+    setup.titleRows = 3;
+    setup.footer = "&C第 &P 页，共 &N 页";
+    sheet.setPageSetup(setup);
+    EXPECT_EQ(sheet.pageSetup(), setup);
+    Sheet moved = std::move(sheet);
+    EXPECT_EQ(moved.pageSetup(), setup);
+}
+
 } // namespace
 } // namespace spreadsheet

@@ -3,17 +3,24 @@
 #include <string>
 
 // Saving a sheet as a workbook file, whatever the format: the one entry that the reports and tools
-// use. Today every workbook is an Excel 97-2003 workbook, written by biff8::saveWorkbook and named by
-// biff8::workbookFileName (biff8_writer.h, which states the contract); a second format is chosen here.
+// use. The path's extension chooses the format: ".xlsx" (in any letter case) an Excel workbook,
+// written by xlsx::saveWorkbook (xlsx_writer.h); any other an Excel 97-2003 workbook, written by
+// biff8::saveWorkbook (biff8_writer.h), as is a path without an extension, which gets ".xls". The
+// writers' headers state their contracts.
 namespace spreadsheet {
 
 class Sheet;
 
-// biff8::saveWorkbook: the sheet as an .xls workbook, replacing the file atomically; returns the
-// path written.
+enum class WorkbookFormat { Xls, Xlsx };
+
+// The format saveWorkbook writes for `path`.
+WorkbookFormat workbookFormat(const std::string& path);
+
+// The sheet as a workbook of the path's format, replacing the file atomically; returns the path
+// written.
 std::string saveWorkbook(const Sheet& sheet, const std::string& path);
 
-// biff8::workbookFileName: the path itself, or with ".xls" when it has no extension.
+// The file saveWorkbook writes for `path`: the path itself, or with ".xls" when it has no extension.
 std::string workbookFileName(const std::string& path);
 
 } // namespace spreadsheet

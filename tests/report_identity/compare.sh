@@ -4,6 +4,11 @@
 # the workbooks byte for byte. Prints one line per difference and exits 1 when there is any.
 #   tests/report_identity/compare.sh [BASE] [CASES]
 # BASE_BUILD=FOLDER names a release build of BASE to use instead of building one.
+# CELLS=1 compares each pair of workbooks as python3-xlrd reads them (every cell's value, number
+# format, font, borders and alignment, the merges, widths and the sheet's name) instead of byte for
+# byte: for a change that adds to the files on purpose and must leave all that as it was.
+# NEW_ARGS="OPTIONS" adds options to the working tree's command lines only (e.g. "--absent exclude":
+# an option that must change nothing for these grades).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 base=$(git rev-parse "${1:-HEAD}" 2>/dev/null || echo "${1:-HEAD}")
@@ -39,9 +44,13 @@ for folder in "$work"/cases/*/; do
         rm -rf "$work/$side"
         cp -r "$folder" "$work/$side"
         binary="$base_build/src/batch/score-report"
-        [ "$side" = new ] && binary="$new_build/src/batch/score-report"
+        extra=()
+        if [ "$side" = new ]; then
+            binary="$new_build/src/batch/score-report"
+            read -r -a extra <<<"${NEW_ARGS:-}"
+        fi
         while IFS=$'\t' read -r -a arguments; do
-            (cd "$work/$side" && "$binary" --db Data.mdb "${arguments[@]}" >>out.txt 2>>err.txt) || echo "status $?" >>"$work/$side/out.txt"
+            (cd "$work/$side" && "$binary" --db Data.mdb "${arguments[@]}" "${extra[@]}" >>out.txt 2>>err.txt) || echo "status $?" >>"$work/$side/out.txt"
         done <"$folder/args.txt"
     done
     # The import check's warnings ("警告：" lines on standard error) are new beside the base's output
@@ -53,7 +62,13 @@ for folder in "$work"/cases/*/; do
         name=$(basename "$file")
         [ "$name" = scores.xls ] && continue
         compared=$((compared + 1))
-        if ! cmp -s "$file" "$work/new/$name"; then
+        if [ "${CELLS:-0}" = 1 ] && [ "${name##*.}" = xls ] && [ -f "$work/new/$name" ]; then
+            if ! cmp -s <(/usr/bin/python3 src/reports/tests/describe_workbook.py "$file") \
+                <(/usr/bin/python3 src/reports/tests/describe_workbook.py "$work/new/$name"); then
+                echo "differs as read: $(basename "$folder")/$name"
+                differences=$((differences + 1))
+            fi
+        elif ! cmp -s "$file" "$work/new/$name"; then
             echo "differs: $(basename "$folder")/$name"
             differences=$((differences + 1))
         fi

@@ -12,22 +12,25 @@ using reports::SelectedClass;
 using reports::TeacherEvaluation;
 
 ClassEvalArray writeClassReport(scores::GradeDataSet& data, const ParticipationRule& rule, const std::string& title,
-                                spreadsheet::Sheet& sheet, common::Progress& progress) {
-    ClassEvalArray evaluations = reports::evaluateClasses(data, rule, progress);
+                                spreadsheet::Sheet& sheet, common::Progress& progress,
+                                const reports::EvaluationSettings& settings) {
+    ClassEvalArray evaluations = reports::evaluateClasses(data, rule, progress, settings);
     reports::layOutClassReport(data, evaluations, title, sheet, progress);
     return evaluations;
 }
 
 TeacherEvaluation writeTeacherReport(scores::GradeDataSet& data, const ParticipationRule& rule,
-                                     const std::string& title, spreadsheet::Sheet& sheet, common::Progress& progress) {
-    TeacherEvaluation evaluation = reports::evaluateTeachers(data, rule, progress);
+                                     const std::string& title, spreadsheet::Sheet& sheet, common::Progress& progress,
+                                     const reports::EvaluationSettings& settings) {
+    TeacherEvaluation evaluation = reports::evaluateTeachers(data, rule, progress, settings);
     reports::layOutTeacherReport(data, evaluation, title, sheet, progress);
     return evaluation;
 }
 
 int writeStudentReport(scores::GradeDataSet& data, const SelectedClass& selected, const std::string& title,
-                       spreadsheet::Sheet& sheet, common::Progress& progress) {
-    const std::vector<int> students = reports::rankStudents(data, selected, progress);
+                       spreadsheet::Sheet& sheet, common::Progress& progress,
+                       const reports::EvaluationSettings& settings) {
+    const std::vector<int> students = reports::rankStudents(data, selected, progress, settings);
     return reports::layOutStudentReport(data, students, title, sheet).lastRow;
 }
 

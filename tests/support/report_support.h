@@ -15,6 +15,9 @@
 
 namespace testing_support {
 
+// A score of Student::scores that stands for an absent score (缺考).
+inline constexpr double kAbsent = -1;
+
 struct Student {
     std::string examNumber;
     std::vector<double> scores;
@@ -30,7 +33,7 @@ inline scores::GradeDataSet buildData(testing_support::CatalogueBuilder& catalog
         sheet.examNumbers.push_back(student.examNumber);
         sheet.names.push_back(student.name);
         for (double score : student.scores) {
-            sheet.scores.push_back(scores::Score::of(score));
+            sheet.scores.push_back(score == kAbsent ? scores::Score::missing() : scores::Score::of(score));
         }
     }
     testing_support::RecordingProgress progress;
@@ -70,8 +73,10 @@ public:
     }
     common::Progress& progress() override { return bar; }
     void reportSaved(const std::string& message) override { messages.push_back(message); }
+    reports::EvaluationSettings evaluationSettings() const override { return settings; }
 
     reports::ParticipationInput input;
+    reports::EvaluationSettings settings;
     std::optional<reports::SelectedClass> selected = reports::SelectedClass{"01", "一中", "02", "初二", "01", "一班"};
     std::optional<std::string> fileName;
     std::vector<std::string> offered;
@@ -82,13 +87,15 @@ public:
 // Each report in its two steps, as the export frame makes it: the figures, then the sheet.
 reports::ClassEvalArray writeClassReport(scores::GradeDataSet& data, const reports::ParticipationRule& rule,
                                          const std::string& title, spreadsheet::Sheet& sheet,
-                                         common::Progress& progress);
+                                         common::Progress& progress, const reports::EvaluationSettings& settings = {});
 reports::TeacherEvaluation writeTeacherReport(scores::GradeDataSet& data, const reports::ParticipationRule& rule,
                                               const std::string& title, spreadsheet::Sheet& sheet,
-                                              common::Progress& progress);
+                                              common::Progress& progress,
+                                              const reports::EvaluationSettings& settings = {});
 // Returns the last row of the grid.
 int writeStudentReport(scores::GradeDataSet& data, const reports::SelectedClass& selected, const std::string& title,
-                       spreadsheet::Sheet& sheet, common::Progress& progress);
+                       spreadsheet::Sheet& sheet, common::Progress& progress,
+                       const reports::EvaluationSettings& settings = {});
 
 // The text a cell shows: its text, or its number in its number format.
 std::string shown(const spreadsheet::Sheet& sheet, int row, int column);

@@ -1,33 +1,43 @@
 #!/usr/bin/python3
-"""Describes the first sheet of an .xls workbook as xlrd reads it, one fact per line, for the report
-layout tests:
+"""Describes the first sheet of a report workbook, one fact per line, for the report layout tests:
+an .xls as xlrd reads it, an .xlsx as openpyxl reads it (any warning of openpyxl is an error), in
+the same words, so that the two formats of a report can be compared line by line:
 
     sheet NAME
     merge R1 C1 R2 C2                      (1-based, both corners included)
     width C CHARACTERS                     (column width in characters of the default font)
     cell R C KIND VALUE fmt=F font=NAME/SIZE border=L,R,T,B h=H v=V
+    print orientation=O paper=P fit=W,H fitToPage=B titles=ROWS footer=TEXT hcentre=B margins=L,R,T,B,H,F
 
-KIND is text, number or blank; H is general or center, V bottom or center."""
+KIND is text, number or blank; H is general or center, V bottom or center. The print line of an
+.xls comes from the .xlsx LibreOffice converts it to (xlrd does not read the page setup): the
+second argument names a scratch folder for that, and without it there is no print line."""
 
+import os
+import subprocess
 import sys
-
-import xlrd
+import warnings
 
 HORIZONTAL = {0: "general", 2: "center"}
 VERTICAL = {2: "bottom", 1: "center"}
 DIGIT_WIDTH = 8  # pixels of the default font's digit; a column's width includes 5 pixels of padding
 
 
-def main(path):
+def characters(width):
+    return round((width * DIGIT_WIDTH - 5) / DIGIT_WIDTH)
+
+
+def describe_xls(path):
+    import xlrd
+
     book = xlrd.open_workbook(path, formatting_info=True)
     sheet = book.sheet_by_index(0)
     print("sheet %s" % sheet.name)
-    for r1, r2, c1, c2 in sorted(sheet.merged_cells):
+    # In the order of the .xlsx's merges: by first row, then first column.
+    for r1, r2, c1, c2 in sorted(sheet.merged_cells, key=lambda merge: (merge[0], merge[2], merge[1], merge[3])):
         print("merge %d %d %d %d" % (r1 + 1, c1 + 1, r2, c2))
     for column in sorted(sheet.colinfo_map):
-        info = sheet.colinfo_map[column]
-        characters = (info.width / 256 * DIGIT_WIDTH - 5) / DIGIT_WIDTH
-        print("width %d %d" % (column + 1, round(characters)))
+        print("width %d %d" % (column + 1, characters(sheet.colinfo_map[column].width / 256)))
     kinds = {xlrd.XL_CELL_TEXT: "text", xlrd.XL_CELL_NUMBER: "number", xlrd.XL_CELL_BLANK: "blank",
              xlrd.XL_CELL_EMPTY: "blank"}
     for row in range(sheet.nrows):
@@ -43,8 +53,86 @@ def main(path):
                 border.left_line_style, border.right_line_style, border.top_line_style, border.bottom_line_style,
                 HORIZONTAL.get(xf.alignment.hor_align, str(xf.alignment.hor_align)),
                 VERTICAL.get(xf.alignment.vert_align, str(xf.alignment.vert_align))))
+
+
+def load_xlsx(path):
+    import openpyxl
+    from openpyxl.worksheet.worksheet import Worksheet
+
+    # openpyxl puts empty placeholders of the default look in place of the cells a merge covers,
+    # dropping what the file stores there, which xlrd reads in an .xls.
+    Worksheet._clean_merge_range = lambda self, merged: None
+    with warnings.catch_warnings():
+        warnings.simplefilter("error")
+        return openpyxl.load_workbook(path)
+
+
+def describe_xlsx(path):
+    from openpyxl.utils import get_column_letter, range_boundaries
+
+    sheet = load_xlsx(path).worksheets[0]
+    print("sheet %s" % sheet.title)
+    merges = []
+    for merged in sheet.merged_cells.ranges:
+        c1, r1, c2, r2 = range_boundaries(str(merged))
+        merges.append((r1, c1, r2, c2))
+    for merge in sorted(merges):
+        print("merge %d %d %d %d" % merge)
+    widths = {}
+    for key, dimension in sheet.column_dimensions.items():
+        if dimension.customWidth or dimension.width:
+            for column in range(dimension.min or 1, (dimension.max or dimension.min or 1) + 1):
+                widths[column] = dimension.width
+    for column in sorted(widths):
+        print("width %d %d" % (column, characters(widths[column])))
+    styles = {None: 0, "thin": 1}
+    for row in range(1, sheet.max_row + 1):
+        for column in range(1, sheet.max_column + 1):
+            cell = sheet.cell(row, column)
+            value = cell.value
+            if isinstance(value, bool) or value is None or value == "":
+                kind, shown = "blank", "-"
+            elif isinstance(value, (int, float)):
+                kind, shown = "number", repr(float(value))
+            else:
+                kind, shown = "text", value
+            border = cell.border
+            print("cell %d %d %s %s fmt=%s font=%s/%g border=%d,%d,%d,%d h=%s v=%s" % (
+                row, column, kind, shown, cell.number_format, cell.font.name, cell.font.sz,
+                styles.get(border.left.style, 9), styles.get(border.right.style, 9),
+                styles.get(border.top.style, 9), styles.get(border.bottom.style, 9),
+                cell.alignment.horizontal or "general", cell.alignment.vertical or "bottom"))
+
+
+def describe_print(path):
+    sheet = load_xlsx(path).worksheets[0]
+    setup = sheet.page_setup
+    properties = sheet.sheet_properties.pageSetUpPr
+    margins = sheet.page_margins
+    print("print orientation=%s paper=%s fit=%s,%s fitToPage=%s titles=%s footer=%s hcentre=%s "
+          "margins=%g,%g,%g,%g,%g,%g" % (
+              # An absent fitToWidth or fitToHeight is 1 page.
+              setup.orientation, setup.paperSize, 1 if setup.fitToWidth is None else setup.fitToWidth,
+              1 if setup.fitToHeight is None else setup.fitToHeight,
+              bool(properties is not None and properties.fitToPage), sheet.print_title_rows,
+              sheet.oddFooter.center.text, bool(sheet.print_options.horizontalCentered),
+              margins.left, margins.right, margins.top, margins.bottom, margins.header, margins.footer))
+
+
+def main(path, scratch=None):
+    if path.lower().endswith(".xlsx"):
+        describe_xlsx(path)
+        describe_print(path)
+        return 0
+    describe_xls(path)
+    if scratch:
+        subprocess.run(["soffice", "-env:UserInstallation=file://" + os.path.abspath(scratch) + "/profile",
+                        "--headless", "--convert-to", "xlsx", "--outdir", scratch, path],
+                       check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        converted = os.path.join(scratch, os.path.splitext(os.path.basename(path))[0] + ".xlsx")
+        describe_print(converted)
     return 0
 
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv[1]))
+    sys.exit(main(*sys.argv[1:]))
