@@ -30,6 +30,10 @@ constexpr int kDefaultColumnWidth = 8; // DEFCOLWIDTH, in characters
 constexpr std::uint16_t kDefaultXf = 15;
 constexpr std::uint16_t kWholeFormat = 164;
 constexpr std::uint16_t kOneDecimalFormat = 165;
+// "0.00" is also Excel's built-in format 2, but FORMAT records of built-in formats other than the
+// currency ones are not allowed, and the fixed formats are all written as custom ones (as "0", built-in
+// 1, is): a reader then shows them from the workbook alone, whatever its locale's built-in table.
+constexpr std::uint16_t kTwoDecimalsFormat = 166;
 constexpr int kRowsPerBlock = 32;
 
 // The cell XF of a look: XF 15 is the default look, the looks after it follow from XF 16 on. XF
@@ -46,6 +50,7 @@ void writeStyles(biff::RecordStream& out, const SheetLayout& layout) {
     std::vector<std::pair<std::uint32_t, int>> fonts; // fonts 5, 6, ...
     std::vector<biff::XfLook> cellXfs;                // XF 16, 17, ...
     cellXfs.reserve(looks.size());
+    bool usesTwoDecimals = false;
     for (std::size_t i = layout::kDefaultLook + 1; i < looks.size(); ++i) {
         const Look& look = looks[i];
         // A look whose font name stands beyond the first 65,536 of the sheet is refused as more
@@ -60,9 +65,11 @@ void writeStyles(biff::RecordStream& out, const SheetLayout& layout) {
                 fonts.push_back(key);
             }
         }
-        xf.numberFormat = look.numberFormat == NumberFormat::Whole        ? kWholeFormat
-                          : look.numberFormat == NumberFormat::OneDecimal ? kOneDecimalFormat
-                                                                          : 0;
+        xf.numberFormat = look.numberFormat == NumberFormat::Whole         ? kWholeFormat
+                          : look.numberFormat == NumberFormat::OneDecimal  ? kOneDecimalFormat
+                          : look.numberFormat == NumberFormat::TwoDecimals ? kTwoDecimalsFormat
+                                                                           : 0;
+        usesTwoDecimals = usesTwoDecimals || look.numberFormat == NumberFormat::TwoDecimals;
         xf.borders = look.borders;
         xf.horizontal = look.horizontal == HorizontalAlignment::Center ? 2 : 0;
         xf.vertical = look.vertical == VerticalAlignment::Center ? 1 : 2;
@@ -77,6 +84,10 @@ void writeStyles(biff::RecordStream& out, const SheetLayout& layout) {
     }
     biff::format(out, kWholeFormat, "0");
     biff::format(out, kOneDecimalFormat, "0.0");
+    // Only where a cell uses it, so that the workbooks of other sheets keep their bytes.
+    if (usesTwoDecimals) {
+        biff::format(out, kTwoDecimalsFormat, "0.00");
+    }
     // Style XFs: 0 is the Normal style; 1 to 14 the outline styles Excel always carries.
     biff::styleXf(out, 0, 0);
     static constexpr std::uint16_t kStyleFonts[14] = {1, 1, 2, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};

@@ -145,7 +145,7 @@ struct SheetLayout::Impl {
     std::vector<int> values[kPropertyCount];
     std::vector<LookKey> look; // each column's resolved look
     std::vector<bool> needsBlank;
-    std::vector<std::array<int, 3>> lookCache; // per column and number format, -1 until needed
+    std::vector<std::array<int, 4>> lookCache; // per column and number format, -1 until needed
     bool anyBlank = false;
     bool rowFormatted = false;
     LookKey rowLook = kDefaultKey;
@@ -299,7 +299,7 @@ bool SheetLayout::Impl::enterNextBand() {
         LookKey shown = rowFormatted ? rowLook : columnFormatted[c] ? columnLook[c] : kDefaultKey;
         needsBlank[c] = look[c] != shown;
         anyBlank = anyBlank || needsBlank[c];
-        lookCache[c] = {-1, -1, -1};
+        lookCache[c] = {-1, -1, -1, -1};
     }
     if (rowFormatted) {
         rowLookIndex = lookTable.index(rowLook, NumberFormat::General);

@@ -29,7 +29,8 @@ using layout::Look;
 using layout::SheetLayout;
 
 constexpr layout::Grid kGrid{kMaxRows, kMaxColumns};
-constexpr std::uint8_t kWholeFormat = 1; // Excel's built-in number format "0"
+constexpr std::uint8_t kWholeFormat = 1;       // Excel's built-in number format "0"
+constexpr std::uint8_t kTwoDecimalsFormat = 2; // and "0.00"
 constexpr std::uint8_t kA4Paper = 9;
 
 // A cell whose text is longer than kMaxCellTextLength UTF-16 units: 1-based row and column, and the
@@ -162,6 +163,8 @@ private:
             format_set_num_format_index(format, kWholeFormat);
         } else if (look.numberFormat == NumberFormat::OneDecimal) {
             format_set_num_format(format, "0.0");
+        } else if (look.numberFormat == NumberFormat::TwoDecimals) {
+            format_set_num_format_index(format, kTwoDecimalsFormat);
         }
         if (look.borders) {
             format_set_border(format, LXW_BORDER_THIN);

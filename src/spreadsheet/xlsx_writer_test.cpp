@@ -310,10 +310,11 @@ std::string expectedContent(const Sheet& sheet) {
             } else {
                 out << "\"empty\", null";
             }
-            const char* format = v.kind != CellKind::Number             ? "General"
-                                 : v.format == NumberFormat::Whole      ? "0"
-                                 : v.format == NumberFormat::OneDecimal ? "0.0"
-                                                                        : "General";
+            const char* format = v.kind != CellKind::Number              ? "General"
+                                 : v.format == NumberFormat::Whole       ? "0"
+                                 : v.format == NumberFormat::OneDecimal  ? "0.0"
+                                 : v.format == NumberFormat::TwoDecimals ? "0.00"
+                                                                         : "General";
             out << ", " << json(format) << ", " << json(fontBack(f.fontName)) << ", " << f.fontSize << ", "
                 << (f.borders ? "true" : "false") << ", "
                 << (f.horizontal == HorizontalAlignment::Center ? "\"center\"" : "\"general\"") << ", "
@@ -456,6 +457,26 @@ std::string shellQuoted(const std::string& text) {
     return "'" + text + "'";
 }
 
+// Numbers under "0.00" beside the other fixed formats: halves away from zero, a value whose binary
+// form lies below the half (2.675), a negative one rounding to zero, whole numbers, and the
+// format on a bordered, centred cell and on a whole column.
+Sheet decimalsSheet() {
+    Sheet sheet;
+    sheet.setName("两位小数");
+    const double values[] = {74.125, 2.675, -0.004, 100, 0.1 + 0.2, -12.345};
+    for (int i = 0; i < 6; ++i) {
+        sheet.putNumber(i + 1, 1, values[i], NumberFormat::TwoDecimals);
+        sheet.putNumber(i + 1, 2, values[i], NumberFormat::OneDecimal);
+        sheet.putNumber(i + 1, 3, values[i], NumberFormat::Whole);
+        sheet.putNumber(i + 1, 4, values[i]);
+    }
+    sheet.setBorders(Range::cell(2, 1));
+    sheet.setHorizontalAlignment(Range::cell(2, 1), HorizontalAlignment::Center);
+    sheet.setFontName(Range::column(5), "黑体");
+    sheet.putNumber(3, 5, 9.999, NumberFormat::TwoDecimals);
+    return sheet;
+}
+
 struct ReaderCase {
     const char* name;
     Sheet (*build)();
@@ -482,7 +503,8 @@ TEST_P(XlsxAndXls, OpenpyxlAndXlrdReadTheSameSheet) {
 INSTANTIATE_TEST_SUITE_P(Sheets, XlsxAndXls,
                          ::testing::Values(ReaderCase{"EveryFeature", everyFeatureSheet},
                                            ReaderCase{"SmallReport", smallReport}, ReaderCase{"Layered", layeredSheet},
-                                           ReaderCase{"EveryWidth", everyWidthSheet}),
+                                           ReaderCase{"EveryWidth", everyWidthSheet},
+                                           ReaderCase{"TwoDecimals", decimalsSheet}),
                          [](const ::testing::TestParamInfo<ReaderCase>& instance) { return instance.param.name; });
 
 // The text a spreadsheet shows for a cell of the model.
@@ -498,6 +520,8 @@ std::string shownText(const CellValue& value) {
         return common::formatFixed(value.number, 0);
     case NumberFormat::OneDecimal:
         return common::formatFixed(value.number, 1);
+    case NumberFormat::TwoDecimals:
+        return common::formatFixed(value.number, 2);
     case NumberFormat::General:
         break;
     }
