@@ -19,6 +19,11 @@ std::string concat(std::initializer_list<std::string_view> parts) {
     return text;
 }
 
+// "工作表“成绩”的" before what is wrong with a sheet of several; nothing for a workbook's one sheet.
+std::string ofSheet(std::string_view sheet) {
+    return sheet.empty() ? std::string() : concat({"工作表", quoted(sheet), "的"});
+}
+
 } // namespace
 
 std::string mainWindowCaption() {
@@ -145,14 +150,15 @@ std::string workbookTooLarge(std::string_view path, std::string_view detail) {
     return concat({"无法打开工作簿", quoted(path), "：", detail, "，超出了成绩工作簿的上限"});
 }
 
-std::string workbookTooManyRows(std::string_view path, std::string_view format, int rows) {
-    return concat(
-        {"无法保存工作簿", quoted(path), "：行数超过了 ", format, " 工作表 ", std::to_string(rows), " 行的上限"});
+std::string workbookTooManyRows(std::string_view path, std::string_view format, int rows, std::string_view sheet) {
+    return concat({"无法保存工作簿", quoted(path), "：", ofSheet(sheet), "行数超过了 ", format, " 工作表 ",
+                   std::to_string(rows), " 行的上限"});
 }
 
-std::string workbookTooManyColumns(std::string_view path, std::string_view format, int columns) {
-    return concat(
-        {"无法保存工作簿", quoted(path), "：列数超过了 ", format, " 工作表 ", std::to_string(columns), " 列的上限"});
+std::string workbookTooManyColumns(std::string_view path, std::string_view format, int columns,
+                                   std::string_view sheet) {
+    return concat({"无法保存工作簿", quoted(path), "：", ofSheet(sheet), "列数超过了 ", format, " 工作表 ",
+                   std::to_string(columns), " 列的上限"});
 }
 
 // Beyond the .xls's grid, an .xlsx holds the sheet: the refusal says so.
@@ -164,13 +170,24 @@ std::string workbookTooManyColumns(std::string_view path) {
     return workbookTooManyColumns(path, kXlsFormatName, 256) + kSaveAsXlsxInstead;
 }
 
+std::string workbookTooManyRowsInSheet(std::string_view path, std::string_view sheet) {
+    return workbookTooManyRows(path, kXlsFormatName, 65536, sheet) + kSaveAsXlsxInstead;
+}
+
+std::string workbookTooManyColumnsInSheet(std::string_view path, std::string_view sheet) {
+    return workbookTooManyColumns(path, kXlsFormatName, 256, sheet) + kSaveAsXlsxInstead;
+}
+
 std::string workbookSaveFailed(std::string_view path, std::string_view reason) {
     return concat({"无法保存工作簿", quoted(path), "：", reason});
 }
 
-std::string cellTextTooLong(std::string_view path, int row, int column, std::size_t characters) {
-    return concat({"无法保存工作簿", quoted(path), "：第", std::to_string(row), "行第", std::to_string(column),
-                   "列的文字有 ", std::to_string(characters), " 个字符，超过了单元格 32767 个字符的上限"});
+std::string cellTextTooLong(std::string_view path, int row, int column, std::size_t characters,
+                            std::string_view sheet) {
+    const std::string where = sheet.empty() ? std::string() : concat({"工作表", quoted(sheet)});
+    return concat({"无法保存工作簿", quoted(path), "：", where, "第", std::to_string(row), "行第",
+                   std::to_string(column), "列的文字有 ", std::to_string(characters),
+                   " 个字符，超过了单元格 32767 个字符的上限"});
 }
 
 std::string reportIsScoreWorkbook(std::string_view path) {

@@ -232,13 +232,17 @@ inline constexpr const char* kXlsxCellReference = "单元格位置有误";
 inline constexpr const char* kXlsFormatName = "Excel 97-2003";
 inline constexpr const char* kXlsxFormatName = "Excel";
 // A sheet beyond the rows or the columns of a format's worksheet, with the format's name and limit.
-std::string workbookTooManyRows(std::string_view path, std::string_view format, int rows);
-std::string workbookTooManyColumns(std::string_view path, std::string_view format, int columns);
+// In a workbook of several sheets, `sheet` names the sheet; empty, the workbook's one sheet.
+std::string workbookTooManyRows(std::string_view path, std::string_view format, int rows, std::string_view sheet = {});
+std::string workbookTooManyColumns(std::string_view path, std::string_view format, int columns,
+                                   std::string_view sheet = {});
 // The same for an .xls (65536 rows, 256 columns).
 // Added to the refusal of a sheet beyond the .xls's rows or columns.
 inline constexpr const char* kSaveAsXlsxInstead = "，请改存为 Excel 工作簿（.xlsx）";
 std::string workbookTooManyRows(std::string_view path);
 std::string workbookTooManyColumns(std::string_view path);
+std::string workbookTooManyRowsInSheet(std::string_view path, std::string_view sheet);
+std::string workbookTooManyColumnsInSheet(std::string_view path, std::string_view sheet);
 std::string workbookSaveFailed(std::string_view path, std::string_view reason);
 inline constexpr const char* kDiskFull = "磁盘空间不足";
 inline constexpr const char* kNoWritePermission = "没有写入权限";
@@ -257,8 +261,10 @@ inline constexpr const char* kXlsxFormatLimitExceeded = "内容超出了 Excel �
 inline constexpr const char* kFolderNameUnsupported =
     "文件夹的名称中有当前系统代码页无法表示的字符，请换一个文件夹或改为 .xls 格式";
 // A text longer than a cell can hold (32767 characters in .xls and .xlsx alike); row and column are
-// the sheet's.
-std::string cellTextTooLong(std::string_view path, int row, int column, std::size_t characters);
+// the sheet's. In a workbook of several sheets, `sheet` names the sheet; empty, the workbook's one
+// sheet.
+std::string cellTextTooLong(std::string_view path, int row, int column, std::size_t characters,
+                            std::string_view sheet = {});
 // A report whose target is the score workbook of the current import.
 std::string reportIsScoreWorkbook(std::string_view path);
 // A report name that names no file (empty, or a folder followed by a separator).

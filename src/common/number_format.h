@@ -12,7 +12,7 @@ std::string formatGeneral(double value);
 // The number that formatGeneral's text denotes (the value rounded to 15 significant digits).
 double roundGeneral(double value);
 
-// Number formats "0" (decimals = 0) and "0.0" (decimals = 1): the value is first taken to 15
+// Number formats "0" (decimals = 0), "0.0" (decimals = 1) and "0.00" (decimals = 2): the value is first taken to 15
 // significant digits, then rounded to `decimals` places with halves away from zero
 // (85.25 -> "85.3", 74.15 -> "74.2", 74.125 -> "74.1", 14 -> "14.0").
 std::string formatFixed(double value, int decimals);

@@ -5,13 +5,15 @@
 #include "common/errors.h"
 #include "common/messages.h"
 #include "compound_file.h"
-#include "sheet_impl.h"
 #include "sheet_layout.h"
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <stdexcept>
+#include <string_view>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -30,6 +32,10 @@ constexpr int kDefaultColumnWidth = 8; // DEFCOLWIDTH, in characters
 constexpr std::uint16_t kDefaultXf = 15;
 constexpr std::uint16_t kWholeFormat = 164;
 constexpr std::uint16_t kOneDecimalFormat = 165;
+// "0.00" is also Excel's built-in format 2, but FORMAT records of built-in formats other than the
+// currency ones are not allowed, and the fixed formats are all written as custom ones (as "0", built-in
+// 1, is): a reader then shows them from the workbook alone, whatever its locale's built-in table.
+constexpr std::uint16_t kTwoDecimalsFormat = 166;
 constexpr int kRowsPerBlock = 32;
 
 // The cell XF of a look: XF 15 is the default look, the looks after it follow from XF 16 on. XF
@@ -38,17 +44,81 @@ std::uint16_t xfOf(std::uint32_t look) {
     return biff::narrowField<std::uint16_t>(kDefaultXf + static_cast<std::size_t>(look));
 }
 
+// The looks of all the sheets as one table of the workbook, whose XF records they become: a sheet's
+// look (naming a font by its index among the sheet's font names) maps to a look of the workbook
+// (naming it among the workbook's font names). The first sheet's looks and font names keep their
+// indices, so a workbook of one sheet has the sheet's own table.
+class WorkbookLooks {
+public:
+    WorkbookLooks() {
+        m_fontNames.emplace_back(kDefaultFontName);
+        m_fontIndex.emplace(kDefaultFontName, 0);
+        add(Look{});
+    }
+
+    // The sheet whose looks `of` maps from now on; it is taken after the one before.
+    void beginSheet(const SheetLayout& layout) {
+        m_layout = &layout;
+        m_looks.clear();
+        m_fonts.clear();
+    }
+    // The workbook's look of the sheet's look `look`. The sheet's looks are mapped in their order
+    // (they grow while its rows are taken, and are there once a cell names them).
+    std::uint32_t of(std::uint32_t look) {
+        while (m_looks.size() <= look) {
+            Look mapped = m_layout->looks()[m_looks.size()];
+            mapped.fontName = fontOf(mapped.fontName);
+            m_looks.push_back(add(mapped));
+        }
+        return m_looks[look];
+    }
+    const std::vector<Look>& looks() const { return m_table; }
+    const std::vector<std::string>& fontNames() const { return m_fontNames; }
+
+private:
+    using Key = std::tuple<std::uint32_t, int, bool, HorizontalAlignment, VerticalAlignment, NumberFormat>;
+
+    std::uint32_t add(const Look& look) {
+        Key key{look.fontName, look.fontSize, look.borders, look.horizontal, look.vertical, look.numberFormat};
+        auto [found, added] = m_index.try_emplace(key, static_cast<std::uint32_t>(m_table.size()));
+        if (added) {
+            m_table.push_back(look);
+        }
+        return found->second;
+    }
+    std::uint32_t fontOf(std::uint32_t name) {
+        while (m_fonts.size() <= name) {
+            const std::string& text = m_layout->fontNames()[m_fonts.size()];
+            auto [found, added] = m_fontIndex.try_emplace(text, static_cast<std::uint32_t>(m_fontNames.size()));
+            if (added) {
+                m_fontNames.push_back(text);
+            }
+            m_fonts.push_back(found->second);
+        }
+        return m_fonts[name];
+    }
+
+    const SheetLayout* m_layout = nullptr;
+    std::vector<std::uint32_t> m_looks; // the current sheet's looks, mapped
+    std::vector<std::uint32_t> m_fonts; // the current sheet's font names, mapped
+    std::vector<Look> m_table;
+    std::map<Key, std::uint32_t> m_index;
+    std::vector<std::string> m_fontNames;
+    std::unordered_map<std::string, std::uint32_t> m_fontIndex;
+};
+
 // The fonts, number formats, XF records and the Normal style of the globals: fonts 0 to 3 are the
 // default font, as Excel writes them (index 4 does not exist); the fonts the looks need follow from
 // 5 on, in the order of the looks.
-void writeStyles(biff::RecordStream& out, const SheetLayout& layout) {
-    const std::vector<Look>& looks = layout.looks();
+void writeStyles(biff::RecordStream& out, const WorkbookLooks& workbookLooks) {
+    const std::vector<Look>& looks = workbookLooks.looks();
     std::vector<std::pair<std::uint32_t, int>> fonts; // fonts 5, 6, ...
     std::vector<biff::XfLook> cellXfs;                // XF 16, 17, ...
     cellXfs.reserve(looks.size());
+    bool usesTwoDecimals = false;
     for (std::size_t i = layout::kDefaultLook + 1; i < looks.size(); ++i) {
         const Look& look = looks[i];
-        // A look whose font name stands beyond the first 65,536 of the sheet is refused as more
+        // A look whose font name stands beyond the first 65,536 of the workbook is refused as more
         // fonts than the 16-bit font indices of the XF records reach.
         biff::narrowField<std::uint16_t>(look.fontName);
         biff::XfLook xf;
@@ -60,9 +130,11 @@ void writeStyles(biff::RecordStream& out, const SheetLayout& layout) {
                 fonts.push_back(key);
             }
         }
-        xf.numberFormat = look.numberFormat == NumberFormat::Whole        ? kWholeFormat
-                          : look.numberFormat == NumberFormat::OneDecimal ? kOneDecimalFormat
-                                                                          : 0;
+        xf.numberFormat = look.numberFormat == NumberFormat::Whole         ? kWholeFormat
+                          : look.numberFormat == NumberFormat::OneDecimal  ? kOneDecimalFormat
+                          : look.numberFormat == NumberFormat::TwoDecimals ? kTwoDecimalsFormat
+                                                                           : 0;
+        usesTwoDecimals = usesTwoDecimals || look.numberFormat == NumberFormat::TwoDecimals;
         xf.borders = look.borders;
         xf.horizontal = look.horizontal == HorizontalAlignment::Center ? 2 : 0;
         xf.vertical = look.vertical == VerticalAlignment::Center ? 1 : 2;
@@ -73,10 +145,14 @@ void writeStyles(biff::RecordStream& out, const SheetLayout& layout) {
         biff::font(out, kDefaultFontName, kDefaultFontSize);
     }
     for (const auto& [name, size] : fonts) {
-        biff::font(out, layout.fontNames()[name], size);
+        biff::font(out, workbookLooks.fontNames()[name], size);
     }
     biff::format(out, kWholeFormat, "0");
     biff::format(out, kOneDecimalFormat, "0.0");
+    // Only where a cell uses it, so that the workbooks of other sheets keep their bytes.
+    if (usesTwoDecimals) {
+        biff::format(out, kTwoDecimalsFormat, "0.00");
+    }
     // Style XFs: 0 is the Normal style; 1 to 14 the outline styles Excel always carries.
     biff::styleXf(out, 0, 0);
     static constexpr std::uint16_t kStyleFonts[14] = {1, 1, 2, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
@@ -90,17 +166,32 @@ void writeStyles(biff::RecordStream& out, const SheetLayout& layout) {
     biff::normalStyle(out);
 }
 
-// The shared strings in the order cells first use them.
+// The shared strings of all the sheets in the order cells first use them, each text once.
 class SharedStrings {
 public:
-    explicit SharedStrings(const SheetLayout& layout) : m_layout(layout), m_index(layout.textCount(), -1) {}
+    // `acrossSheets`: whether more than one sheet uses the strings, whose equal texts then share one.
+    explicit SharedStrings(bool acrossSheets) : m_acrossSheets(acrossSheets) {}
 
+    // The sheet whose texts `use` takes from now on.
+    void beginSheet(const SheetLayout& layout) {
+        m_layout = &layout;
+        m_index.assign(layout.textCount(), -1);
+    }
     std::uint32_t use(std::uint32_t text) {
         ++m_references;
         std::int64_t& index = m_index[text];
         if (index < 0) {
+            // The sheet's texts are distinct: only another sheet's can equal one.
+            const std::string_view value = m_layout->text(text);
             index = static_cast<std::int64_t>(m_strings.size());
-            m_strings.push_back(biff::utf8ToUtf16(m_layout.text(text)));
+            if (m_acrossSheets) {
+                auto [found, added] = m_byText.try_emplace(value, static_cast<std::uint32_t>(index));
+                if (!added) {
+                    index = found->second;
+                    return found->second;
+                }
+            }
+            m_strings.push_back(biff::utf8ToUtf16(value));
         }
         return static_cast<std::uint32_t>(index);
     }
@@ -111,8 +202,11 @@ public:
     }
 
 private:
-    const SheetLayout& m_layout;
-    std::vector<std::int64_t> m_index;
+    bool m_acrossSheets;
+    const SheetLayout* m_layout = nullptr;
+    std::vector<std::int64_t> m_index; // of the current sheet's texts
+    // The texts of the sheets so far (views into the sheets, which outlive the writing).
+    std::unordered_map<std::string_view, std::uint32_t> m_byText;
     std::vector<std::u16string> m_strings;
     std::uint32_t m_references = 0;
 };
@@ -212,7 +306,7 @@ struct CellTable {
 };
 
 // The rows in blocks of 32: each block's ROW records, then the cells of its rows.
-CellTable cellTable(SheetLayout& layout, SharedStrings& strings) {
+CellTable cellTable(SheetLayout& layout, WorkbookLooks& looks, SharedStrings& strings) {
     CellTable table;
     biff::RecordStream rows;
     biff::RecordStream cells;
@@ -243,7 +337,7 @@ CellTable cellTable(SheetLayout& layout, SharedStrings& strings) {
         writer.start(index);
         for (const layout::Cell& cell : row.cells) {
             std::uint16_t column = static_cast<std::uint16_t>(cell.column - 1);
-            std::uint16_t xf = xfOf(cell.look);
+            std::uint16_t xf = xfOf(looks.of(cell.look));
             switch (cell.type) {
             case layout::CellType::Number: {
                 std::uint32_t rk = 0;
@@ -267,7 +361,8 @@ CellTable cellTable(SheetLayout& layout, SharedStrings& strings) {
         int first = anyCell ? writer.firstColumn() : 0;
         int end = anyCell ? writer.endColumn() : 0;
         biff::row(rows, index, static_cast<std::uint16_t>(first), static_cast<std::uint16_t>(end),
-                  rowHeightTwips(row.tallestFont), row.look ? static_cast<std::int32_t>(xfOf(*row.look)) : -1);
+                  rowHeightTwips(row.tallestFont),
+                  row.look ? static_cast<std::int32_t>(xfOf(looks.of(*row.look))) : -1);
         ++blockRows;
         if (anyCell) {
             if (table.firstRow < 0) {
@@ -288,46 +383,6 @@ CellTable cellTable(SheetLayout& layout, SharedStrings& strings) {
 biff::CellRange cellRange(const Range& range) {
     return {static_cast<std::uint16_t>(range.firstRow - 1), static_cast<std::uint16_t>(range.lastRow - 1),
             static_cast<std::uint16_t>(range.firstColumn - 1), static_cast<std::uint16_t>(range.lastColumn - 1)};
-}
-
-// A cell whose text is longer than kMaxCellTextLength UTF-16 units: 1-based row and column, and the
-// text's length in units.
-struct LongText {
-    int row = 0;
-    int column = 0;
-    std::size_t units = 0;
-};
-
-// The first such cell in row-major order, if any.
-std::optional<LongText> firstTooLongText(const Sheet& sheet) {
-    const detail::SheetData& data = SheetAccess::data(sheet);
-    // A text has at most as many UTF-16 units as UTF-8 bytes: only longer texts need counting, and
-    // only when one of them is too long are the cells searched for it.
-    std::unordered_map<std::uint32_t, std::size_t> tooLong;
-    for (std::size_t i = 0; i < data.texts.size(); ++i) {
-        if (data.texts[i].size() > static_cast<std::size_t>(kMaxCellTextLength)) {
-            std::size_t units = biff::utf16Length(data.texts[i]);
-            if (units > static_cast<std::size_t>(kMaxCellTextLength)) {
-                tooLong.emplace(static_cast<std::uint32_t>(i), units);
-            }
-        }
-    }
-    if (tooLong.empty()) {
-        return std::nullopt;
-    }
-    for (std::size_t r = 0; r < data.rows.size(); ++r) {
-        for (std::size_t c = 0; c < data.rows[r].size(); ++c) {
-            const detail::StoredCell& cell = data.rows[r][c];
-            if (cell.kind != CellKind::Text) {
-                continue;
-            }
-            auto found = tooLong.find(cell.text);
-            if (found != tooLong.end()) {
-                return LongText{static_cast<int>(r) + 1, static_cast<int>(c) + 1, found->second};
-            }
-        }
-    }
-    return std::nullopt; // the texts are no longer in any cell
 }
 
 // The page setup group of the worksheet, after WSBOOL: the header (none) and the footer, the
@@ -355,42 +410,51 @@ void writePageSetup(biff::RecordStream& out, const PageSetup& page) {
     biff::setup(out, setup);
 }
 
-// The title rows repeated on every printed page: the built-in name Print_Titles of the sheet
-// (itab 1), rows 1 to titleRows and every column, through EXTERNSHEET's reference 0 to the
-// workbook's own sheet (the self-referencing SUPBOOK). After COUNTRY, as Excel writes them.
-void writePrintTitles(biff::RecordStream& out, int titleRows) {
-    biff::supBookSelf(out, 1);
-    biff::externSheet(out, {biff::SheetReference{0, 0, 0}});
-    biff::CellRange rows{0, biff::narrowField<std::uint16_t>(titleRows - 1), 0,
-                         static_cast<std::uint16_t>(kMaxColumns - 1)};
-    biff::builtInAreaName(out, biff::kBuiltInPrintTitles, 1, 0, rows);
-}
-
-} // namespace
-
-std::uint16_t columnWidthUnits(int characters) {
-    if (characters <= 0) {
-        return 0;
+// The title rows repeated on every printed page of each sheet that has them (`titleRows` per sheet, 0
+// for none): for each, the built-in name Print_Titles of that sheet (itab: its 1-based position),
+// rows 1 to its title rows and every column, through an EXTERNSHEET reference of its own to that
+// sheet of the workbook itself (the self-referencing SUPBOOK, which counts the workbook's sheets).
+// After COUNTRY, as Excel writes them; nothing when no sheet has title rows.
+void writePrintTitles(biff::RecordStream& out, const std::vector<int>& titleRows) {
+    std::vector<biff::SheetReference> references;
+    for (std::size_t i = 0; i < titleRows.size(); ++i) {
+        if (titleRows[i] > 0) {
+            const auto sheet = biff::narrowField<std::uint16_t>(i);
+            references.push_back(biff::SheetReference{0, sheet, sheet});
+        }
     }
-    int pixels = characters * kDigitWidthPixels + 5;
-    return static_cast<std::uint16_t>(std::min(65535, pixels * 256 / kDigitWidthPixels));
+    if (references.empty()) {
+        return;
+    }
+    biff::supBookSelf(out, biff::narrowField<std::uint16_t>(titleRows.size()));
+    biff::externSheet(out, references);
+    for (std::size_t i = 0, reference = 0; i < titleRows.size(); ++i) {
+        if (titleRows[i] > 0) {
+            biff::CellRange rows{0, biff::narrowField<std::uint16_t>(titleRows[i] - 1), 0,
+                                 static_cast<std::uint16_t>(kMaxColumns - 1)};
+            biff::builtInAreaName(out, biff::kBuiltInPrintTitles, biff::narrowField<std::uint16_t>(i + 1),
+                                  static_cast<std::uint16_t>(reference++), rows);
+        }
+    }
 }
 
-std::uint16_t rowHeightTwips(int points) {
-    // A row of automatic height is the font's line height in pixels at 96 dpi (1.125 em, rounded
-    // up) plus one pixel; a pixel is 15 twips.
-    int pixels = (points * 96 * 9 + 72 * 8 - 1) / (72 * 8) + 1;
-    return static_cast<std::uint16_t>(std::clamp(pixels * 15, 2, 8192));
-}
+// The records of one worksheet: those before its cells, its cells, and those after them.
+struct WorksheetParts {
+    biff::RecordStream start;
+    CellTable table;
+    biff::RecordStream end;
+    std::size_t size() const { return start.size() + table.records.size() + end.size(); }
+};
 
-std::string workbookStream(const Sheet& sheet) {
-    SheetLayout layout(sheet, kGrid);
+// The worksheet of a sheet; only the selected one is the workbook's selected and shown tab.
+WorksheetParts worksheet(SheetLayout& layout, WorkbookLooks& looks, SharedStrings& strings, bool selected) {
+    looks.beginSheet(layout);
+    strings.beginSheet(layout);
+    WorksheetParts parts;
     // The cells come first: they decide the looks and the shared strings of the globals.
-    SharedStrings strings(layout);
-    CellTable table = cellTable(layout, strings);
+    parts.table = cellTable(layout, looks, strings);
 
-    // The worksheet: its records before the cells, the cells, and those after them.
-    biff::RecordStream sheetStart;
+    biff::RecordStream& sheetStart = parts.start;
     biff::bof(sheetStart, biff::kBofWorksheet);
     biff::u16Record(sheetStart, rec::kCalcMode, 1);
     biff::u16Record(sheetStart, rec::kCalcCount, 100);
@@ -419,8 +483,9 @@ std::string workbookStream(const Sheet& sheet) {
     for (const layout::ColumnRun& run : layout.columns()) {
         biff::colInfo(sheetStart, static_cast<std::uint16_t>(run.first - 1), static_cast<std::uint16_t>(run.last - 1),
                       columnWidthUnits(run.width.value_or(kDefaultColumnWidth)),
-                      run.look ? xfOf(*run.look) : kDefaultXf, run.width.has_value());
+                      run.look ? xfOf(looks.of(*run.look)) : kDefaultXf, run.width.has_value());
     }
+    const CellTable& table = parts.table;
     if (table.firstRow < 0) {
         biff::dimensions(sheetStart, 0, 0, 0, 0);
     } else {
@@ -428,8 +493,8 @@ std::string workbookStream(const Sheet& sheet) {
                          static_cast<std::uint32_t>(table.endRow), static_cast<std::uint16_t>(table.firstColumn),
                          static_cast<std::uint16_t>(table.endColumn));
     }
-    biff::RecordStream sheetEnd;
-    biff::window2(sheetEnd);
+    biff::RecordStream& sheetEnd = parts.end;
+    biff::window2(sheetEnd, selected);
     biff::selection(sheetEnd, cellRange(layout.selection()));
     std::vector<biff::CellRange> merges;
     merges.reserve(layout.merges().size());
@@ -438,8 +503,45 @@ std::string workbookStream(const Sheet& sheet) {
     }
     biff::mergedCells(sheetEnd, merges);
     biff::eof(sheetEnd);
+    return parts;
+}
 
-    // The globals, which name the worksheet's position in the stream.
+} // namespace
+
+std::uint16_t columnWidthUnits(int characters) {
+    if (characters <= 0) {
+        return 0;
+    }
+    int pixels = characters * kDigitWidthPixels + 5;
+    return static_cast<std::uint16_t>(std::min(65535, pixels * 256 / kDigitWidthPixels));
+}
+
+std::uint16_t rowHeightTwips(int points) {
+    // A row of automatic height is the font's line height in pixels at 96 dpi (1.125 em, rounded
+    // up) plus one pixel; a pixel is 15 twips.
+    int pixels = (points * 96 * 9 + 72 * 8 - 1) / (72 * 8) + 1;
+    return static_cast<std::uint16_t>(std::clamp(pixels * 15, 2, 8192));
+}
+
+std::string workbookStream(const Sheet& sheet) {
+    return workbookStream(std::vector<const Sheet*>{&sheet});
+}
+
+std::string workbookStream(const std::vector<const Sheet*>& sheets) {
+    WorkbookLooks looks;
+    SharedStrings strings(sheets.size() > 1);
+    std::vector<WorksheetParts> worksheets;
+    std::vector<std::string> names;
+    std::vector<int> titleRows;
+    worksheets.reserve(sheets.size());
+    for (const Sheet* sheet : sheets) {
+        SheetLayout layout(*sheet, kGrid);
+        worksheets.push_back(worksheet(layout, looks, strings, worksheets.empty()));
+        names.push_back(layout.name());
+        titleRows.push_back(layout.pageSetup() ? layout.pageSetup()->titleRows : 0);
+    }
+
+    // The globals, which name each worksheet's position in the stream.
     biff::RecordStream globals;
     globals.reserve(65536);
     biff::bof(globals, biff::kBofWorkbookGlobals);
@@ -453,20 +555,30 @@ std::string workbookStream(const Sheet& sheet) {
     biff::u16Record(globals, rec::kDateMode, 0);
     biff::u16Record(globals, rec::kPrecision, 1);
     biff::u16Record(globals, rec::kBookBool, 0);
-    writeStyles(globals, layout);
-    std::size_t sheetPosition = biff::boundSheet(globals, biff::utf8ToUtf16(layout.name()));
-    biff::country(globals, 1, 86);
-    if (page && page->titleRows > 0) {
-        writePrintTitles(globals, page->titleRows);
+    writeStyles(globals, looks);
+    std::vector<std::size_t> sheetPositions;
+    for (const std::string& name : names) {
+        sheetPositions.push_back(biff::boundSheet(globals, biff::utf8ToUtf16(name)));
     }
+    biff::country(globals, 1, 86);
+    writePrintTitles(globals, titleRows);
     strings.write(globals);
     biff::eof(globals);
-    globals.patchU32(sheetPosition, biff::narrowField<std::uint32_t>(globals.size()));
+    std::size_t position = globals.size();
+    std::size_t total = globals.size();
+    for (std::size_t i = 0; i < worksheets.size(); ++i) {
+        globals.patchU32(sheetPositions[i], biff::narrowField<std::uint32_t>(position));
+        position += worksheets[i].size();
+        total += worksheets[i].size();
+    }
 
     std::string stream;
-    stream.reserve(globals.size() + sheetStart.size() + table.records.size() + sheetEnd.size());
-    for (const biff::RecordStream* part : {&globals, &sheetStart, &table.records, &sheetEnd}) {
-        stream.append(part->data());
+    stream.reserve(total);
+    stream.append(globals.data());
+    for (const WorksheetParts& parts : worksheets) {
+        for (const biff::RecordStream* part : {&parts.start, &parts.table.records, &parts.end}) {
+            stream.append(part->data());
+        }
     }
     return stream;
 }
@@ -478,20 +590,32 @@ std::string workbookFileName(const std::string& path) {
 }
 
 std::string saveWorkbook(const Sheet& sheet, const std::string& path) {
+    return biff8::saveWorkbook(std::vector<const Sheet*>{&sheet}, path);
+}
+
+std::string saveWorkbook(const std::vector<const Sheet*>& sheets, const std::string& path) {
+    layout::checkWorkbookSheets(sheets);
     const std::string name = workbookFileName(path);
-    layout::Extent extent = layout::sheetExtent(sheet, kGrid);
-    if (extent.rows > kMaxRows) {
-        throw common::Refusal(messages::workbookTooManyRows(name));
-    }
-    if (extent.columns > kMaxColumns) {
-        throw common::Refusal(messages::workbookTooManyColumns(name));
-    }
-    if (std::optional<LongText> text = firstTooLongText(sheet)) {
-        throw common::Refusal(messages::cellTextTooLong(name, text->row, text->column, text->units));
+    // A workbook of one sheet says nothing of its sheet; one of several names the sheet refused.
+    const bool several = sheets.size() > 1;
+    for (const Sheet* sheet : sheets) {
+        layout::Extent extent = layout::sheetExtent(*sheet, kGrid);
+        if (extent.rows > kMaxRows) {
+            throw common::Refusal(several ? messages::workbookTooManyRowsInSheet(name, sheet->name())
+                                          : messages::workbookTooManyRows(name));
+        }
+        if (extent.columns > kMaxColumns) {
+            throw common::Refusal(several ? messages::workbookTooManyColumnsInSheet(name, sheet->name())
+                                          : messages::workbookTooManyColumns(name));
+        }
+        if (std::optional<layout::LongText> text = layout::firstTooLongText(*sheet, kMaxCellTextLength)) {
+            throw common::Refusal(messages::cellTextTooLong(name, text->row, text->column, text->units,
+                                                            several ? sheet->name() : std::string()));
+        }
     }
     std::string file;
     try {
-        file = ole::writeWorkbookFile(workbookStream(sheet));
+        file = ole::writeWorkbookFile(workbookStream(sheets));
     } catch (const biff::FieldOverflow&) {
         throw common::Failure(messages::workbookSaveFailed(name, messages::kFormatLimitExceeded));
     } catch (const std::runtime_error&) {

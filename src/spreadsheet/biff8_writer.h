@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // Excel 97-2003 workbooks (.xls): a sheet's layout (sheet_layout.h) encoded as the BIFF8 records of
 // one worksheet, in an OLE2 compound file.
@@ -28,8 +29,17 @@ inline constexpr const char* kFileExtension = ".xls";
 // operation fails. Both texts name the file. Returns the path written.
 //
 // A sheet with a page setup prints as it says, on A4 paper; its title rows become the sheet's
-// print titles. A sheet without one is written with no page setup at all.
+// print titles. A sheet without one is written with no page setup at all. Charts are left out: the
+// format's charts are not written.
 std::string saveWorkbook(const Sheet& sheet, const std::string& path);
+
+// The sheets as one workbook, in tab order, as saveWorkbook does one sheet (a workbook of one sheet
+// is the same file). The first sheet's tab is the selected and shown one. The globals hold what the
+// sheets share: one table of fonts, number formats and XF records, one shared string table, and the
+// print titles of each sheet that has them. A refusal names the first sheet beyond a limit (for a
+// workbook of several). Throws std::invalid_argument for what layout::checkWorkbookSheets refuses
+// (no sheet, a null one, names equal but for letter case).
+std::string saveWorkbook(const std::vector<const Sheet*>& sheets, const std::string& path);
 
 // The file saveWorkbook writes for `path`: the path itself, or with ".xls" when it has no extension.
 std::string workbookFileName(const std::string& path);
@@ -37,6 +47,9 @@ std::string workbookFileName(const std::string& path);
 // The workbook stream (globals and the one worksheet) of a sheet within kMaxRows x kMaxColumns.
 // Throws biff::FieldOverflow for content that a field of the format cannot hold.
 std::string workbookStream(const Sheet& sheet);
+// The same of several sheets (at least one), each within kMaxRows x kMaxColumns: the globals, then
+// the worksheets in tab order.
+std::string workbookStream(const std::vector<const Sheet*>& sheets);
 
 // COLINFO's width, in 1/256 of a character, for a width of `characters`: as Excel stores it, the
 // characters of the default font's digit width (8 pixels for 宋体 12) plus 5 pixels of padding.

@@ -207,10 +207,11 @@ std::string expectedContent(const Sheet& sheet) {
             } else {
                 out << "\"empty\", null";
             }
-            const char* format = v.kind != CellKind::Number             ? "General"
-                                 : v.format == NumberFormat::Whole      ? "0"
-                                 : v.format == NumberFormat::OneDecimal ? "0.0"
-                                                                        : "General";
+            const char* format = v.kind != CellKind::Number              ? "General"
+                                 : v.format == NumberFormat::Whole       ? "0"
+                                 : v.format == NumberFormat::OneDecimal  ? "0.0"
+                                 : v.format == NumberFormat::TwoDecimals ? "0.00"
+                                                                         : "General";
             out << ", " << json(format) << ", " << json(f.fontName) << ", " << f.fontSize << ", "
                 << (f.borders ? "true" : "false") << ", "
                 << (f.horizontal == HorizontalAlignment::Center ? "\"center\"" : "\"general\"") << ", "
@@ -248,6 +249,8 @@ std::string shownText(const CellValue& value) {
         return common::formatFixed(value.number, 0);
     case NumberFormat::OneDecimal:
         return common::formatFixed(value.number, 1);
+    case NumberFormat::TwoDecimals:
+        return common::formatFixed(value.number, 2);
     case NumberFormat::General:
         break;
     }
@@ -412,6 +415,57 @@ std::vector<biff::Record> recordsOf(std::string_view stream) {
         records.push_back(cursor.next());
     }
     return records;
+}
+
+// --- Number formats ---
+
+// The FORMAT records of a workbook stream (ifmt and its 8-bit code) and the ifmt of each XF, in
+// record order.
+struct FormatTables {
+    std::vector<std::pair<std::uint16_t, std::string>> formats;
+    std::vector<std::uint16_t> xfFormats;
+};
+FormatTables formatTables(const std::vector<biff::Record>& records) {
+    FormatTables tables;
+    for (const biff::Record& r : records) {
+        if (r.id == rec::kFormat) {
+            EXPECT_EQ(static_cast<std::uint8_t>(r.data[4]), 0) << "an 8-bit code";
+            tables.formats.emplace_back(biff::u16At(r.data, 0), r.data.substr(5, biff::u16At(r.data, 2)));
+        } else if (r.id == rec::kXf) {
+            tables.xfFormats.push_back(biff::u16At(r.data, 2));
+        }
+    }
+    return tables;
+}
+
+// "0.00" is a custom format of its own (166) after "0" and "0.0", written only into the workbook of
+// a sheet that uses it; the cells under it have an XF of that format.
+TEST(NumberFormats, TwoDecimalsHaveTheirOwnFormatRecordOnlyWhereUsed) {
+    Sheet sheet;
+    sheet.putNumber(1, 1, 74.125, NumberFormat::TwoDecimals);
+    sheet.putNumber(1, 2, 0.1 + 0.2, NumberFormat::TwoDecimals); // no RK form: a NUMBER record
+    sheet.putNumber(1, 3, 7, NumberFormat::OneDecimal);
+    const std::string stream = biff8::workbookStream(sheet);
+    const std::vector<biff::Record> records = recordsOf(stream);
+    const FormatTables tables = formatTables(records);
+    using Format = std::pair<std::uint16_t, std::string>;
+    EXPECT_EQ(tables.formats, (std::vector<Format>{{164, "0"}, {165, "0.0"}, {166, "0.00"}}));
+    std::vector<std::uint16_t> cellFormats;
+    for (const biff::Record& r : records) {
+        if (r.id == rec::kRk || r.id == rec::kNumber) {
+            cellFormats.push_back(tables.xfFormats.at(biff::u16At(r.data, 4)));
+        } else if (r.id == rec::kMulRk) {
+            for (std::size_t at = 4; at + 2 < r.data.size(); at += 6) {
+                cellFormats.push_back(tables.xfFormats.at(biff::u16At(r.data, at)));
+            }
+        }
+    }
+    EXPECT_EQ(cellFormats, (std::vector<std::uint16_t>{166, 166, 165}));
+
+    Sheet without;
+    without.putNumber(1, 1, 74.125, NumberFormat::OneDecimal);
+    const std::string withoutStream = biff8::workbookStream(without);
+    EXPECT_EQ(formatTables(recordsOf(withoutStream)).formats, (std::vector<Format>{{164, "0"}, {165, "0.0"}}));
 }
 
 // Record ids in the order Excel writes them, where the page setup puts its records among those the

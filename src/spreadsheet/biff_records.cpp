@@ -843,9 +843,9 @@ void mergedCells(RecordStream& out, const std::vector<CellRange>& ranges) {
     }
 }
 
-void window2(RecordStream& out) {
+void window2(RecordStream& out, bool selected) {
     out.begin(record::kWindow2);
-    out.u16(0x06B6);
+    out.u16(selected ? 0x06B6 : 0x00B6);
     out.u16(0);
     out.u16(0);
     out.u16(0x40);

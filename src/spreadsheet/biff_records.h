@@ -572,9 +572,10 @@ struct CellRange {
 // in as many records as needed, each with at most kMaxMergesPerRecord ranges.
 void mergedCells(RecordStream& out, const std::vector<CellRange>& ranges);
 // WINDOW2: 0 grbit (0x06B6: grid lines, headers, zeros, automatic grid colour, outline symbols,
-// selected, shown), 2 rwTop, 4 colLeft, 6 icvHdr (0x40), 8 reserved, 10 wScaleSLV, 12 wScaleNormal,
-// 14 reserved (4).
-void window2(RecordStream& out);
+// selected (fSelected, 0x0200), shown (fPaged, 0x0400); without the last two, 0x00B6, for a sheet
+// whose tab is not the workbook's selected one), 2 rwTop, 4 colLeft, 6 icvHdr (0x40), 8 reserved,
+// 10 wScaleSLV, 12 wScaleNormal, 14 reserved (4).
+void window2(RecordStream& out, bool selected = true);
 // SELECTION: 0 pnn (3: the only pane), 1 rwAct, 3 colAct, 5 irefAct (0), 7 cref (1), 9 Ref8U
 // (rwFirst (2), rwLast (2), colFirst (1), colLast (1)).
 void selection(RecordStream& out, const CellRange& range);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 
 namespace spreadsheet {
 
@@ -137,9 +138,10 @@ void Sheet::putNumber(int row, int column, double value, NumberFormat format) {
         putText(row, column, "#NUM!");
         return;
     }
-    double stored = format == NumberFormat::Whole        ? common::roundFixed(value, 0)
-                    : format == NumberFormat::OneDecimal ? common::roundFixed(value, 1)
-                                                         : common::roundGeneral(value);
+    double stored = format == NumberFormat::Whole         ? common::roundFixed(value, 0)
+                    : format == NumberFormat::OneDecimal  ? common::roundFixed(value, 1)
+                    : format == NumberFormat::TwoDecimals ? common::roundFixed(value, 2)
+                                                          : common::roundGeneral(value);
     if (stored == 0) {
         stored = 0; // no negative zero: it would show as "-0"
     }
@@ -292,6 +294,46 @@ void Sheet::setPageSetup(const PageSetup& setup) {
 
 const std::optional<PageSetup>& Sheet::pageSetup() const {
     return m_impl->pageSetup;
+}
+
+void Sheet::addChart(Chart chart) {
+    if (chart.series.empty()) {
+        throw std::invalid_argument("a chart needs a series");
+    }
+    auto withinSheet = [](int row, int column) {
+        return row >= 1 && column >= 1 && row <= kSheetMaxRows && column <= kSheetMaxColumns;
+    };
+    // One row or one column of cells within the sheet, its top-left corner first.
+    auto line = [&withinSheet](const Range& range) {
+        Range result{std::min(range.firstRow, range.lastRow), std::min(range.firstColumn, range.lastColumn),
+                     std::max(range.firstRow, range.lastRow), std::max(range.firstColumn, range.lastColumn)};
+        if (!withinSheet(result.firstRow, result.firstColumn) || !withinSheet(result.lastRow, result.lastColumn) ||
+            (result.firstRow != result.lastRow && result.firstColumn != result.lastColumn)) {
+            throw std::invalid_argument("a chart series' cells are one row or one column of the sheet");
+        }
+        return result;
+    };
+    auto noFormula = [](const std::string& text) {
+        if (!text.empty() && text.front() == '=') {
+            throw std::invalid_argument("a chart's texts do not begin with \"=\"");
+        }
+    };
+    if (!withinSheet(chart.row, chart.column) || chart.widthPixels < 1 || chart.heightPixels < 1) {
+        throw std::invalid_argument("a chart lies within the sheet and has a size");
+    }
+    noFormula(chart.title);
+    noFormula(chart.categoryAxisTitle);
+    noFormula(chart.valueAxisTitle);
+    for (ChartSeries& series : chart.series) {
+        noFormula(series.name);
+        series.categories = line(series.categories);
+        series.values = line(series.values);
+    }
+    m_impl->charts.push_back(std::move(chart));
+}
+
+const std::vector<Chart>& Sheet::charts() const {
+    return m_impl->charts;
 }
 
 int Sheet::lastRow() const {

@@ -51,8 +51,8 @@ struct Range {
 
 enum class HorizontalAlignment { General, Center };
 enum class VerticalAlignment { Bottom, Center };
-// "General", "0" (a whole number) and "0.0" (one decimal place).
-enum class NumberFormat { General, Whole, OneDecimal };
+// "General", "0" (a whole number), "0.0" (one decimal place) and "0.00" (two decimal places).
+enum class NumberFormat { General, Whole, OneDecimal, TwoDecimals };
 
 enum class CellKind { Empty, Number, Text };
 
@@ -99,6 +99,29 @@ struct PageSetup {
     bool operator==(const PageSetup&) const = default;
 };
 
+// A series of a chart: its legend text and the cells of the same sheet that hold its category labels
+// and its numbers (each one row or one column of cells).
+struct ChartSeries {
+    std::string name;
+    Range categories;
+    Range values;
+    bool operator==(const ChartSeries&) const = default;
+};
+
+// A clustered column chart placed over the sheet with its top-left corner at (row, column). Only
+// the .xlsx holds charts; the .xls of a sheet with charts has its cells without them.
+struct Chart {
+    std::string title;             // above the chart
+    std::string categoryAxisTitle; // under the horizontal axis
+    std::string valueAxisTitle;    // beside the vertical axis
+    std::vector<ChartSeries> series;
+    int row = 1; // top-left cell
+    int column = 1;
+    int widthPixels = 480;
+    int heightPixels = 288;
+    bool operator==(const Chart&) const = default;
+};
+
 inline constexpr const char* kDefaultFontName = "宋体";
 inline constexpr int kDefaultFontSize = 12;
 // The width of a column whose width is not set, in characters of the default font.
@@ -123,8 +146,8 @@ public:
     // Text entered as into a spreadsheet cell: a leading apostrophe marks it as text and is not
     // stored ("'010201001" stores the text 010201001); other text is stored as given.
     void putEntry(int row, int column, std::string_view text);
-    // A number with its number format. Under "0" and "0.0" the stored value is the rounded one
-    // (common::roundFixed: 74.15 is stored as 74.2), so that the cell shows exactly the formatted
+    // A number with its number format. Under "0", "0.0" and "0.00" the stored value is the rounded one
+    // (common::roundFixed: 74.15 is stored as 74.2 under "0.0"), so that the cell shows exactly the formatted
     // text; under General it is the value at 15 significant digits (common::roundGeneral). A
     // value that is no finite number is stored as the text "#NUM!".
     void putNumber(int row, int column, double value, NumberFormat format = NumberFormat::General);
@@ -149,6 +172,14 @@ public:
     void select(const Range& range);
     // How the sheet prints (none unless set).
     void setPageSetup(const PageSetup& setup);
+    // Adds a chart over the sheet; charts are kept in the order added. The charts come from the
+    // reports, never from the user, so a chart the workbook cannot hold is a programming error and
+    // throws std::invalid_argument: no series, a series whose categories or values are not one row
+    // or one column of cells within kSheetMaxRows x kSheetMaxColumns, a top-left cell outside them,
+    // a width or height below 1 pixel, or a title, axis title or series name beginning with "="
+    // (which the .xlsx would take for a formula). Ranges may name their corners in either order;
+    // the chart keeps them with the top-left corner first.
+    void addChart(Chart chart);
 
     // Reading the model back.
     CellValue value(int row, int column) const;
@@ -157,6 +188,7 @@ public:
     std::optional<int> columnWidth(int column) const;
     const Range& selection() const;
     const std::optional<PageSetup>& pageSetup() const;
+    const std::vector<Chart>& charts() const;
     // The last row and column holding a value, a merge or a setting on a range that is not whole
     // rows or whole columns; 0 when there is none.
     int lastRow() const;

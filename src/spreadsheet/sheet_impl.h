@@ -68,7 +68,8 @@ struct SheetData {
     std::map<int, int> widths;     // column -> characters
     Range selection = Range::cell(1, 1);
     std::optional<PageSetup> pageSetup;
-    int settingLastRow = 0; // of the settings that are cell-level in the sheet's grid
+    std::vector<Chart> charts; // in the order added
+    int settingLastRow = 0;    // of the settings that are cell-level in the sheet's grid
     int settingLastColumn = 0;
     int mergeLastRow = 0; // of every merge made, replaced ones included
     int mergeLastColumn = 0;

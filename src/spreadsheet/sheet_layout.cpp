@@ -1,11 +1,13 @@
 #include "sheet_layout.h"
 
+#include "biff_records.h"
 #include "sheet_impl.h"
 
 #include <algorithm>
 #include <array>
 #include <stdexcept>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace spreadsheet::layout {
 
@@ -50,6 +52,20 @@ Look unpack(LookKey look, NumberFormat format) {
 }
 
 const LookKey kDefaultKey = packLook(kDefaultValues);
+
+// A UTF-16 unit in lower case where it is an upper-case letter of the scripts whose case spreadsheet
+// programs ignore in sheet names (Latin, Latin-1, Greek, Cyrillic, full-width Latin).
+char16_t lowerCase(char16_t unit) {
+    if ((unit >= u'A' && unit <= u'Z') || (unit >= 0xC0 && unit <= 0xDE && unit != 0xD7) ||
+        (unit >= 0x391 && unit <= 0x3AB && unit != 0x3A2) || (unit >= 0x410 && unit <= 0x42F) ||
+        (unit >= 0xFF21 && unit <= 0xFF3A)) {
+        return static_cast<char16_t>(unit + 0x20);
+    }
+    if (unit >= 0x400 && unit <= 0x40F) {
+        return static_cast<char16_t>(unit + 0x50);
+    }
+    return unit;
+}
 
 // The distinct looks in the order they are first needed, the default first.
 class LookTable {
@@ -104,6 +120,54 @@ Extent sheetExtent(const Sheet& sheet, Grid grid) {
     return extent;
 }
 
+std::optional<LongText> firstTooLongText(const Sheet& sheet, std::size_t maxUnits) {
+    const SheetData& data = SheetAccess::data(sheet);
+    // A text has at most as many UTF-16 units as UTF-8 bytes: only longer texts need counting, and
+    // only when one of them is too long are the cells searched for it.
+    std::unordered_map<std::uint32_t, std::size_t> tooLong;
+    for (std::size_t i = 0; i < data.texts.size(); ++i) {
+        if (data.texts[i].size() > maxUnits) {
+            std::size_t units = biff::utf16Length(data.texts[i]);
+            if (units > maxUnits) {
+                tooLong.emplace(static_cast<std::uint32_t>(i), units);
+            }
+        }
+    }
+    if (tooLong.empty()) {
+        return std::nullopt;
+    }
+    for (std::size_t r = 0; r < data.rows.size(); ++r) {
+        for (std::size_t c = 0; c < data.rows[r].size(); ++c) {
+            const StoredCell& cell = data.rows[r][c];
+            if (cell.kind != CellKind::Text) {
+                continue;
+            }
+            auto found = tooLong.find(cell.text);
+            if (found != tooLong.end()) {
+                return LongText{static_cast<int>(r) + 1, static_cast<int>(c) + 1, found->second};
+            }
+        }
+    }
+    return std::nullopt; // the texts are no longer in any cell
+}
+
+void checkWorkbookSheets(const std::vector<const Sheet*>& sheets) {
+    if (sheets.empty()) {
+        throw std::invalid_argument("a workbook has at least one sheet");
+    }
+    std::unordered_set<std::u16string> names;
+    for (const Sheet* sheet : sheets) {
+        if (sheet == nullptr) {
+            throw std::invalid_argument("a workbook's sheet is null");
+        }
+        std::u16string name = biff::utf8ToUtf16(sheet->name());
+        std::transform(name.begin(), name.end(), name.begin(), lowerCase);
+        if (!names.insert(std::move(name)).second) {
+            throw std::invalid_argument("two sheets of a workbook are named " + sheet->name());
+        }
+    }
+}
+
 // The rows are taken band by band: the resolved looks are constant between the rows where a row or
 // cell-level setting starts or ends, so they are computed once per band.
 struct SheetLayout::Impl {
@@ -145,7 +209,7 @@ struct SheetLayout::Impl {
     std::vector<int> values[kPropertyCount];
     std::vector<LookKey> look; // each column's resolved look
     std::vector<bool> needsBlank;
-    std::vector<std::array<int, 3>> lookCache; // per column and number format, -1 until needed
+    std::vector<std::array<int, 4>> lookCache; // per column and number format, -1 until needed
     bool anyBlank = false;
     bool rowFormatted = false;
     LookKey rowLook = kDefaultKey;
@@ -299,7 +363,7 @@ bool SheetLayout::Impl::enterNextBand() {
         LookKey shown = rowFormatted ? rowLook : columnFormatted[c] ? columnLook[c] : kDefaultKey;
         needsBlank[c] = look[c] != shown;
         anyBlank = anyBlank || needsBlank[c];
-        lookCache[c] = {-1, -1, -1};
+        lookCache[c] = {-1, -1, -1, -1};
     }
     if (rowFormatted) {
         rowLookIndex = lookTable.index(rowLook, NumberFormat::General);

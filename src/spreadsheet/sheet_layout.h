@@ -82,6 +82,23 @@ struct Extent {
 };
 Extent sheetExtent(const Sheet& sheet, Grid grid);
 
+// A cell whose text is longer than a limit: 1-based row and column, and the text's length in UTF-16
+// code units.
+struct LongText {
+    int row = 0;
+    int column = 0;
+    std::size_t units = 0;
+};
+// The first cell in row-major order whose text is longer than `maxUnits` UTF-16 code units, as
+// spreadsheet programs count them (a character beyond U+FFFF counts twice), if any. Both writers
+// refuse such a sheet before writing.
+std::optional<LongText> firstTooLongText(const Sheet& sheet, std::size_t maxUnits);
+
+// Checks the sheets of one workbook: at least one, none null, and names that differ as spreadsheet
+// programs compare them, ignoring letter case (of the Latin, Greek and Cyrillic letters and of the
+// full-width Latin ones). Throws std::invalid_argument otherwise.
+void checkWorkbookSheets(const std::vector<const Sheet*>& sheets);
+
 class SheetLayout {
 public:
     // The layout of a sheet whose extent lies within the grid (std::logic_error otherwise: the

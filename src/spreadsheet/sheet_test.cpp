@@ -37,44 +37,50 @@ TEST_P(Put, StoresTheValueAsASpreadsheetCellWould) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Put,
-    ::testing::Values(PutCase{"TextAsGiven", [](Sheet& s) { s.putText(2, 3, "'考号 "); }, CellKind::Text, 0, "'考号 ",
-                              NumberFormat::General},
-                      PutCase{"EntryWithApostropheKeepsLeadingZeros", [](Sheet& s) { s.putEntry(2, 3, "'010201001"); },
-                              CellKind::Text, 0, "010201001", NumberFormat::General},
-                      PutCase{"EntryWithoutApostrophe", [](Sheet& s) { s.putEntry(2, 3, "85.5"); }, CellKind::Text, 0,
-                              "85.5", NumberFormat::General},
-                      PutCase{"OneDecimalStoresTheRoundedValue",
-                              [](Sheet& s) { s.putNumber(2, 3, 74.15, NumberFormat::OneDecimal); }, CellKind::Number,
-                              74.2, "", NumberFormat::OneDecimal},
-                      PutCase{"OneDecimalHalfAwayFromZero",
-                              [](Sheet& s) { s.putNumber(2, 3, 85.25, NumberFormat::OneDecimal); }, CellKind::Number,
-                              85.3, "", NumberFormat::OneDecimal},
-                      PutCase{"WholeNumber", [](Sheet& s) { s.putNumber(2, 3, 40.5, NumberFormat::Whole); },
-                              CellKind::Number, 41, "", NumberFormat::Whole},
-                      PutCase{"NoNegativeZero", [](Sheet& s) { s.putNumber(2, 3, -0.04, NumberFormat::OneDecimal); },
-                              CellKind::Number, 0, "", NumberFormat::OneDecimal},
-                      PutCase{"GeneralAtFifteenDigits", [](Sheet& s) { s.putNumber(2, 3, 0.1 + 0.2); },
-                              CellKind::Number, 0.3, "", NumberFormat::General},
-                      PutCase{"NoFiniteNumber", [](Sheet& s) { s.putNumber(2, 3, 1.0 / 0.0); }, CellKind::Text, 0,
-                              "#NUM!", NumberFormat::General},
-                      PutCase{"CodeOfDigitsIsANumber", [](Sheet& s) { s.putCode(2, 3, "05"); }, CellKind::Number, 5, "",
-                              NumberFormat::General},
-                      PutCase{"CodeWithLettersIsText", [](Sheet& s) { s.putCode(2, 3, "0A"); }, CellKind::Text, 0, "0A",
-                              NumberFormat::General},
-                      PutCase{"CodeWithSpaceIsText", [](Sheet& s) { s.putCode(2, 3, " 5"); }, CellKind::Text, 0, " 5",
-                              NumberFormat::General},
-                      PutCase{"LaterPutReplaces",
-                              [](Sheet& s) {
-                                  s.putText(2, 3, "旧");
-                                  s.putNumber(2, 3, 7);
-                              },
-                              CellKind::Number, 7, "", NumberFormat::General},
-                      PutCase{"EmptyTextEmptiesTheCell",
-                              [](Sheet& s) {
-                                  s.putNumber(2, 3, 7);
-                                  s.putText(2, 3, "");
-                              },
-                              CellKind::Empty, 0, "", NumberFormat::General}),
+    ::testing::Values(
+        PutCase{"TextAsGiven", [](Sheet& s) { s.putText(2, 3, "'考号 "); }, CellKind::Text, 0, "'考号 ",
+                NumberFormat::General},
+        PutCase{"EntryWithApostropheKeepsLeadingZeros", [](Sheet& s) { s.putEntry(2, 3, "'010201001"); },
+                CellKind::Text, 0, "010201001", NumberFormat::General},
+        PutCase{"EntryWithoutApostrophe", [](Sheet& s) { s.putEntry(2, 3, "85.5"); }, CellKind::Text, 0, "85.5",
+                NumberFormat::General},
+        PutCase{"OneDecimalStoresTheRoundedValue", [](Sheet& s) { s.putNumber(2, 3, 74.15, NumberFormat::OneDecimal); },
+                CellKind::Number, 74.2, "", NumberFormat::OneDecimal},
+        PutCase{"OneDecimalHalfAwayFromZero", [](Sheet& s) { s.putNumber(2, 3, 85.25, NumberFormat::OneDecimal); },
+                CellKind::Number, 85.3, "", NumberFormat::OneDecimal},
+        PutCase{"TwoDecimalsHalfAwayFromZero", [](Sheet& s) { s.putNumber(2, 3, 74.125, NumberFormat::TwoDecimals); },
+                CellKind::Number, 74.13, "", NumberFormat::TwoDecimals},
+        // 2.675 is 2.67499999... in binary: rounded as the decimal text the cell shows.
+        PutCase{"TwoDecimalsRoundTheShownDigits", [](Sheet& s) { s.putNumber(2, 3, 2.675, NumberFormat::TwoDecimals); },
+                CellKind::Number, 2.68, "", NumberFormat::TwoDecimals},
+        PutCase{"TwoDecimalsNoNegativeZero", [](Sheet& s) { s.putNumber(2, 3, -0.004, NumberFormat::TwoDecimals); },
+                CellKind::Number, 0, "", NumberFormat::TwoDecimals},
+        PutCase{"WholeNumber", [](Sheet& s) { s.putNumber(2, 3, 40.5, NumberFormat::Whole); }, CellKind::Number, 41, "",
+                NumberFormat::Whole},
+        PutCase{"NoNegativeZero", [](Sheet& s) { s.putNumber(2, 3, -0.04, NumberFormat::OneDecimal); },
+                CellKind::Number, 0, "", NumberFormat::OneDecimal},
+        PutCase{"GeneralAtFifteenDigits", [](Sheet& s) { s.putNumber(2, 3, 0.1 + 0.2); }, CellKind::Number, 0.3, "",
+                NumberFormat::General},
+        PutCase{"NoFiniteNumber", [](Sheet& s) { s.putNumber(2, 3, 1.0 / 0.0); }, CellKind::Text, 0, "#NUM!",
+                NumberFormat::General},
+        PutCase{"CodeOfDigitsIsANumber", [](Sheet& s) { s.putCode(2, 3, "05"); }, CellKind::Number, 5, "",
+                NumberFormat::General},
+        PutCase{"CodeWithLettersIsText", [](Sheet& s) { s.putCode(2, 3, "0A"); }, CellKind::Text, 0, "0A",
+                NumberFormat::General},
+        PutCase{"CodeWithSpaceIsText", [](Sheet& s) { s.putCode(2, 3, " 5"); }, CellKind::Text, 0, " 5",
+                NumberFormat::General},
+        PutCase{"LaterPutReplaces",
+                [](Sheet& s) {
+                    s.putText(2, 3, "旧");
+                    s.putNumber(2, 3, 7);
+                },
+                CellKind::Number, 7, "", NumberFormat::General},
+        PutCase{"EmptyTextEmptiesTheCell",
+                [](Sheet& s) {
+                    s.putNumber(2, 3, 7);
+                    s.putText(2, 3, "");
+                },
+                CellKind::Empty, 0, "", NumberFormat::General}),
     [](const ::testing::TestParamInfo<PutCase>& instance) { return instance.param.name; });
 
 TEST(Put, RowsAndColumnsBelowOneAreRefused) {
@@ -246,6 +252,75 @@ TEST(Sheet, APageSetupOnlyWhenOneIsSet) {
     Sheet moved = std::move(sheet);
     EXPECT_EQ(moved.pageSetup(), setup);
 }
+
+Chart columnChart() {
+    Chart chart;
+    chart.title = "各班平均分";
+    chart.categoryAxisTitle = "班级";
+    chart.valueAxisTitle = "分数";
+    chart.series = {{"语文", Range::cells(2, 1, 5, 1), Range::cells(2, 2, 5, 2)},
+                    {"数学", Range::cells(1, 1, 1, 4), Range::cells(3, 1, 3, 4)}};
+    chart.row = 7;
+    chart.column = 2;
+    return chart;
+}
+
+TEST(Chart, KeptInTheOrderAddedWithTheirCornersInOrder) {
+    Sheet sheet;
+    EXPECT_TRUE(sheet.charts().empty());
+    Chart first = columnChart();
+    Chart second = columnChart();
+    second.title = "第二张";
+    second.series.resize(1);
+    second.series[0].categories = Range::cells(5, 1, 2, 1);
+    second.series[0].values = Range::cells(5, 2, 2, 2);
+    sheet.addChart(first);
+    sheet.addChart(second);
+    second.series[0].categories = Range::cells(2, 1, 5, 1);
+    second.series[0].values = Range::cells(2, 2, 5, 2);
+    ASSERT_EQ(sheet.charts().size(), 2U);
+    EXPECT_EQ(sheet.charts()[0], first);
+    EXPECT_EQ(sheet.charts()[1], second);
+    // A chart is no content of the cells: the extent stays that of the values.
+    EXPECT_EQ(sheet.lastRow(), 0);
+    Sheet moved = std::move(sheet);
+    EXPECT_EQ(moved.charts().size(), 2U);
+}
+
+struct ChartCase {
+    const char* name;
+    void (*spoil)(Chart&);
+};
+void PrintTo(const ChartCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class InvalidChart : public ::testing::TestWithParam<ChartCase> {};
+
+TEST_P(InvalidChart, IsRefusedAsAProgrammingError) {
+    Sheet sheet;
+    Chart chart = columnChart();
+    GetParam().spoil(chart);
+    EXPECT_THROW(sheet.addChart(chart), std::invalid_argument);
+    EXPECT_TRUE(sheet.charts().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, InvalidChart,
+    ::testing::Values(
+        ChartCase{"NoSeries", [](Chart& c) { c.series.clear(); }},
+        ChartCase{"ValuesInARectangle", [](Chart& c) { c.series[1].values = Range::cells(2, 2, 5, 3); }},
+        ChartCase{"CategoriesInARectangle", [](Chart& c) { c.series[0].categories = Range::cells(1, 1, 2, 2); }},
+        ChartCase{"ValuesBelowTheSheet",
+                  [](Chart& c) { c.series[0].values = Range::cells(kSheetMaxRows, 2, kSheetMaxRows + 1, 2); }},
+        ChartCase{"CategoriesRightOfTheSheet",
+                  [](Chart& c) { c.series[1].categories = Range::cells(1, 1, 1, kSheetMaxColumns + 1); }},
+        ChartCase{"RowZero", [](Chart& c) { c.series[0].values = Range::cells(0, 2, 5, 2); }},
+        ChartCase{"PlacedLeftOfTheSheet", [](Chart& c) { c.column = 0; }},
+        ChartCase{"NoHeight", [](Chart& c) { c.heightPixels = 0; }},
+        ChartCase{"TitleLikeAFormula", [](Chart& c) { c.title = "=A1"; }},
+        ChartCase{"SeriesNameLikeAFormula", [](Chart& c) { c.series[1].name = "=B1"; }}),
+    [](const ::testing::TestParamInfo<ChartCase>& instance) { return instance.param.name; });
 
 } // namespace
 } // namespace spreadsheet

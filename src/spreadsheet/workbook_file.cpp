@@ -17,6 +17,11 @@ std::string saveWorkbook(const Sheet& sheet, const std::string& path) {
                                                         : biff8::saveWorkbook(sheet, path);
 }
 
+std::string saveWorkbook(const std::vector<const Sheet*>& sheets, const std::string& path) {
+    return workbookFormat(path) == WorkbookFormat::Xlsx ? xlsx::saveWorkbook(sheets, path)
+                                                        : biff8::saveWorkbook(sheets, path);
+}
+
 std::string workbookFileName(const std::string& path) {
     return workbookFormat(path) == WorkbookFormat::Xlsx ? xlsx::workbookFileName(path) : biff8::workbookFileName(path);
 }

@@ -6,7 +6,6 @@
 #include "common/errors.h"
 #include "common/messages.h"
 #include "common/platform.h"
-#include "sheet_impl.h"
 #include "sheet_layout.h"
 
 #include <xlsxwriter.h>
@@ -17,7 +16,7 @@
 #include <new>
 #include <optional>
 #include <stdexcept>
-#include <unordered_map>
+#include <string_view>
 #include <vector>
 
 namespace spreadsheet::xlsx {
@@ -29,48 +28,9 @@ using layout::Look;
 using layout::SheetLayout;
 
 constexpr layout::Grid kGrid{kMaxRows, kMaxColumns};
-constexpr std::uint8_t kWholeFormat = 1; // Excel's built-in number format "0"
+constexpr std::uint8_t kWholeFormat = 1;       // Excel's built-in number format "0"
+constexpr std::uint8_t kTwoDecimalsFormat = 2; // and "0.00"
 constexpr std::uint8_t kA4Paper = 9;
-
-// A cell whose text is longer than kMaxCellTextLength UTF-16 units: 1-based row and column, and the
-// text's length in units.
-struct LongText {
-    int row = 0;
-    int column = 0;
-    std::size_t units = 0;
-};
-
-// The first such cell in row-major order, if any.
-std::optional<LongText> firstTooLongText(const Sheet& sheet) {
-    const detail::SheetData& data = SheetAccess::data(sheet);
-    // A text has at most as many UTF-16 units as UTF-8 bytes: only longer texts need counting, and
-    // only when one of them is too long are the cells searched for it.
-    std::unordered_map<std::uint32_t, std::size_t> tooLong;
-    for (std::size_t i = 0; i < data.texts.size(); ++i) {
-        if (data.texts[i].size() > static_cast<std::size_t>(kMaxCellTextLength)) {
-            std::size_t units = biff::utf16Length(data.texts[i]);
-            if (units > static_cast<std::size_t>(kMaxCellTextLength)) {
-                tooLong.emplace(static_cast<std::uint32_t>(i), units);
-            }
-        }
-    }
-    if (tooLong.empty()) {
-        return std::nullopt;
-    }
-    for (std::size_t r = 0; r < data.rows.size(); ++r) {
-        for (std::size_t c = 0; c < data.rows[r].size(); ++c) {
-            const detail::StoredCell& cell = data.rows[r][c];
-            if (cell.kind != CellKind::Text) {
-                continue;
-            }
-            auto found = tooLong.find(cell.text);
-            if (found != tooLong.end()) {
-                return LongText{static_cast<int>(r) + 1, static_cast<int>(c) + 1, found->second};
-            }
-        }
-    }
-    return std::nullopt; // the texts are no longer in any cell
-}
 
 // Text as the workbook's XML can hold it: a malformed UTF-8 sequence becomes one U+FFFD, as the .xls
 // stores it (biff::utf8ToUtf16), and so do the characters XML has no place for (U+FFFE, U+FFFF and,
@@ -162,6 +122,8 @@ private:
             format_set_num_format_index(format, kWholeFormat);
         } else if (look.numberFormat == NumberFormat::OneDecimal) {
             format_set_num_format(format, "0.0");
+        } else if (look.numberFormat == NumberFormat::TwoDecimals) {
+            format_set_num_format_index(format, kTwoDecimalsFormat);
         }
         if (look.borders) {
             format_set_border(format, LXW_BORDER_THIN);
@@ -241,25 +203,84 @@ void writePageSetup(lxw_worksheet* worksheet, const PageSetup& setup, const std:
     worksheet->margin_footer = setup.footerMargin;
 }
 
-// The workbook written to `file` (a narrow path, as libxlsxwriter opens it), with libxlsxwriter's
-// own temporary files in `folder`. `name` is the target's name, for the messages.
-FileError writeWorkbook(const Sheet& sheet, const std::string& file, const std::string& folder,
-                        const std::string& name) {
-    // libxlsxwriter writes numbers with printf, which follows the program's locale.
-    common::platform::ClassicNumbers numbers;
-    std::string temporaryFolder = folder;
-    lxw_workbook_options options{};
-    options.tmpdir = temporaryFolder.data();
-    Workbook workbook(workbook_new_opt(file.c_str(), &options));
+// libxlsxwriter's chart size, which a chart's own is a scale of.
+constexpr double kLibraryChartWidth = 480;
+constexpr double kLibraryChartHeight = 288;
 
+// The sheet's charts as clustered column charts over the worksheet named `sheetName`. Their texts are
+// set in the default font (宋体), in which Chinese shows; the titles bold, as the chart's own.
+void writeCharts(lxw_workbook* workbook, lxw_worksheet* worksheet, const std::string& sheetName,
+                 const std::vector<Chart>& charts, const std::string& name) {
+    for (const Chart& chart : charts) {
+        lxw_chart* column = workbook_add_chart(workbook, LXW_CHART_COLUMN);
+        if (column == nullptr) {
+            throw std::bad_alloc();
+        }
+        std::string fontName = kDefaultFontName; // libxlsxwriter copies the fonts it is given
+        lxw_chart_font font{};
+        font.name = fontName.data();
+        lxw_chart_font bold = font;
+        bold.bold = LXW_TRUE;
+        for (const ChartSeries& series : chart.series) {
+            lxw_chart_series* added = chart_add_series(column, nullptr, nullptr);
+            if (added == nullptr) {
+                throw std::bad_alloc();
+            }
+            // libxlsxwriter makes each reference absolute and sheet-qualified ('成绩'!$A$2:$A$5: the
+            // name quoted where a formula needs it, an apostrophe in it doubled), and reads the
+            // cells' values into the chart from the worksheet of that name.
+            const Range& categories = series.categories;
+            chart_series_set_categories(added, sheetName.c_str(), static_cast<lxw_row_t>(categories.firstRow - 1),
+                                        static_cast<lxw_col_t>(categories.firstColumn - 1),
+                                        static_cast<lxw_row_t>(categories.lastRow - 1),
+                                        static_cast<lxw_col_t>(categories.lastColumn - 1));
+            const Range& values = series.values;
+            chart_series_set_values(added, sheetName.c_str(), static_cast<lxw_row_t>(values.firstRow - 1),
+                                    static_cast<lxw_col_t>(values.firstColumn - 1),
+                                    static_cast<lxw_row_t>(values.lastRow - 1),
+                                    static_cast<lxw_col_t>(values.lastColumn - 1));
+            if (!series.name.empty()) {
+                const std::string text = xmlText(series.name, false);
+                chart_series_set_name(added, text.c_str());
+            }
+        }
+        if (chart.title.empty()) {
+            chart_title_off(column);
+        } else {
+            const std::string title = xmlText(chart.title, false);
+            chart_title_set_name(column, title.c_str());
+            chart_title_set_name_font(column, &bold);
+        }
+        for (auto [axis, title] :
+             {std::pair{column->x_axis, &chart.categoryAxisTitle}, std::pair{column->y_axis, &chart.valueAxisTitle}}) {
+            if (!title->empty()) {
+                const std::string text = xmlText(*title, false);
+                chart_axis_set_name(axis, text.c_str());
+                chart_axis_set_name_font(axis, &bold);
+            }
+            chart_axis_set_num_font(axis, &font);
+        }
+        chart_legend_set_font(column, &font);
+        lxw_chart_options options{};
+        options.x_scale = chart.widthPixels / kLibraryChartWidth;
+        options.y_scale = chart.heightPixels / kLibraryChartHeight;
+        check(worksheet_insert_chart_opt(worksheet, static_cast<lxw_row_t>(chart.row - 1),
+                                         static_cast<lxw_col_t>(chart.column - 1), column, &options),
+              name);
+    }
+}
+
+// One sheet as the next worksheet of the workbook; only the first is the selected and active one,
+// as libxlsxwriter makes it.
+void writeWorksheet(lxw_workbook* workbook, const Sheet& sheet, const std::string& name) {
     SheetLayout layout(sheet, kGrid);
     // The layout has made the name one that a worksheet may have.
     const std::string sheetName = xmlText(layout.name(), false);
-    lxw_worksheet* worksheet = workbook_add_worksheet(workbook.get(), sheetName.c_str());
+    lxw_worksheet* worksheet = workbook_add_worksheet(workbook, sheetName.c_str());
     if (worksheet == nullptr) {
         throw std::logic_error("libxlsxwriter refused the worksheet name " + sheetName);
     }
-    Formats formats(workbook.get(), layout);
+    Formats formats(workbook, layout);
 
     // Before the rows, which take their heights as changed or not against it.
     worksheet_set_default_row(worksheet, rowHeightPoints(kDefaultFontSize), LXW_FALSE);
@@ -312,6 +333,22 @@ FileError writeWorkbook(const Sheet& sheet, const std::string& file, const std::
     if (const std::optional<PageSetup>& setup = layout.pageSetup()) {
         writePageSetup(worksheet, *setup, name);
     }
+    writeCharts(workbook, worksheet, sheetName, sheet.charts(), name);
+}
+
+// The workbook written to `file` (a narrow path, as libxlsxwriter opens it), with libxlsxwriter's
+// own temporary files in `folder`. `name` is the target's name, for the messages.
+FileError writeWorkbook(const std::vector<const Sheet*>& sheets, const std::string& file, const std::string& folder,
+                        const std::string& name) {
+    // libxlsxwriter writes numbers with printf, which follows the program's locale.
+    common::platform::ClassicNumbers numbers;
+    std::string temporaryFolder = folder;
+    lxw_workbook_options options{};
+    options.tmpdir = temporaryFolder.data();
+    Workbook workbook(workbook_new_opt(file.c_str(), &options));
+    for (const Sheet* sheet : sheets) {
+        writeWorksheet(workbook.get(), *sheet, name);
+    }
 
     // libxlsxwriter tells no more than which step failed; the C library's error number of its last
     // file operation tells a full disk from other failures.
@@ -350,16 +387,28 @@ std::string workbookFileName(const std::string& path) {
 
 std::string saveWorkbook(const Sheet& sheet, const std::string& path,
                          const common::platform::FileOperations& operations) {
+    return xlsx::saveWorkbook(std::vector<const Sheet*>{&sheet}, path, operations);
+}
+
+std::string saveWorkbook(const std::vector<const Sheet*>& sheets, const std::string& path,
+                         const common::platform::FileOperations& operations) {
+    layout::checkWorkbookSheets(sheets);
     const std::string name = workbookFileName(path);
-    layout::Extent extent = layout::sheetExtent(sheet, kGrid);
-    if (extent.rows > kMaxRows) {
-        throw common::Refusal(messages::workbookTooManyRows(name, messages::kXlsxFormatName, kMaxRows));
-    }
-    if (extent.columns > kMaxColumns) {
-        throw common::Refusal(messages::workbookTooManyColumns(name, messages::kXlsxFormatName, kMaxColumns));
-    }
-    if (std::optional<LongText> text = firstTooLongText(sheet)) {
-        throw common::Refusal(messages::cellTextTooLong(name, text->row, text->column, text->units));
+    // A workbook of one sheet says nothing of its sheet; one of several names the sheet refused.
+    const bool several = sheets.size() > 1;
+    for (const Sheet* sheet : sheets) {
+        const std::string_view sheetName = several ? std::string_view(sheet->name()) : std::string_view();
+        layout::Extent extent = layout::sheetExtent(*sheet, kGrid);
+        if (extent.rows > kMaxRows) {
+            throw common::Refusal(messages::workbookTooManyRows(name, messages::kXlsxFormatName, kMaxRows, sheetName));
+        }
+        if (extent.columns > kMaxColumns) {
+            throw common::Refusal(
+                messages::workbookTooManyColumns(name, messages::kXlsxFormatName, kMaxColumns, sheetName));
+        }
+        if (std::optional<layout::LongText> text = layout::firstTooLongText(*sheet, kMaxCellTextLength)) {
+            throw common::Refusal(messages::cellTextTooLong(name, text->row, text->column, text->units, sheetName));
+        }
     }
     detail::writeFileAtomicallyWith(
         name,
@@ -375,7 +424,7 @@ std::string saveWorkbook(const Sheet& sheet, const std::string& path,
                 throw common::Failure(messages::workbookSaveFailed(name, messages::kFolderNameUnsupported));
             }
             const std::string narrowFile = *narrowFolder + "/" + common::platform::utf8Of(file.filename());
-            return writeWorkbook(sheet, narrowFile, *narrowFolder, name);
+            return writeWorkbook(sheets, narrowFile, *narrowFolder, name);
         },
         operations);
     return name;

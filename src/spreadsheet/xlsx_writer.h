@@ -4,6 +4,7 @@
 #include "sheet.h"
 
 #include <string>
+#include <vector>
 
 // Excel workbooks (.xlsx): a sheet's layout (sheet_layout.h) written with libxlsxwriter as one
 // worksheet, looking as the same sheet does in an .xls (biff8_writer.h): the same cells, number
@@ -36,8 +37,20 @@ inline constexpr const char* kFileExtension = ".xlsx";
 //
 // A sheet with a page setup prints as it says, on A4 paper, its title rows repeated on every page; a
 // sheet without one is written with the default page margins and nothing else of a page setup.
+//
+// The sheet's charts are written as clustered column charts over the worksheet, their series
+// referring to the worksheet's cells.
 std::string
 saveWorkbook(const Sheet& sheet, const std::string& path,
+             const common::platform::FileOperations& operations = common::platform::FileOperations::system());
+
+// The sheets as one workbook, one worksheet each in tab order, as saveWorkbook does one sheet (a
+// workbook of one sheet is the same file); the first worksheet is the active and selected one. A
+// refusal names the first sheet beyond a limit (for a workbook of several). Throws
+// std::invalid_argument for what layout::checkWorkbookSheets refuses (no sheet, a null one, names
+// equal but for letter case).
+std::string
+saveWorkbook(const std::vector<const Sheet*>& sheets, const std::string& path,
              const common::platform::FileOperations& operations = common::platform::FileOperations::system());
 
 // The file saveWorkbook writes for `path`: the path itself, or with ".xlsx" when it has no extension.

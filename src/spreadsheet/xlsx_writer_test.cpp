@@ -7,16 +7,19 @@
 #include "common/platform.h"
 #include "support/comma_locale.h"
 #include "support/temp_dir.h"
+#include "workbook_file.h"
 #include "worksheet.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -292,10 +295,17 @@ std::string cellName(int row, int column) {
 }
 
 // Every cell up to two rows and columns beyond the used area as check_with_xlrd.py takes them, the
-// merges, the widths, the selection and the page setup.
-std::string expectedContent(const Sheet& sheet) {
+// merges, the widths, the selection and the page setup; of a workbook of several sheets, also the
+// sheet's position (`index`, 0-based), their count and whether its tab is the selected one (the
+// first's).
+std::string expectedContent(const Sheet& sheet, int index = 0, int count = 1) {
     std::ostringstream out;
-    out << "{\"name\": " << json(sheet.name()) << ", \"cells\": [";
+    out << "{\"name\": " << json(sheet.name());
+    if (count > 1) {
+        out << ", \"sheet\": " << index << ", \"sheets\": " << count
+            << ", \"tabSelected\": " << (index == 0 ? "true" : "false");
+    }
+    out << ", \"cells\": [";
     bool first = true;
     for (int r = 1; r <= sheet.lastRow() + 2; ++r) {
         for (int c = 1; c <= sheet.lastColumn() + 2; ++c) {
@@ -310,10 +320,11 @@ std::string expectedContent(const Sheet& sheet) {
             } else {
                 out << "\"empty\", null";
             }
-            const char* format = v.kind != CellKind::Number             ? "General"
-                                 : v.format == NumberFormat::Whole      ? "0"
-                                 : v.format == NumberFormat::OneDecimal ? "0.0"
-                                                                        : "General";
+            const char* format = v.kind != CellKind::Number              ? "General"
+                                 : v.format == NumberFormat::Whole       ? "0"
+                                 : v.format == NumberFormat::OneDecimal  ? "0.0"
+                                 : v.format == NumberFormat::TwoDecimals ? "0.00"
+                                                                         : "General";
             out << ", " << json(format) << ", " << json(fontBack(f.fontName)) << ", " << f.fontSize << ", "
                 << (f.borders ? "true" : "false") << ", "
                 << (f.horizontal == HorizontalAlignment::Center ? "\"center\"" : "\"general\"") << ", "
@@ -456,6 +467,26 @@ std::string shellQuoted(const std::string& text) {
     return "'" + text + "'";
 }
 
+// Numbers under "0.00" beside the other fixed formats: halves away from zero, a value whose binary
+// form lies below the half (2.675), a negative one rounding to zero, whole numbers, and the
+// format on a bordered, centred cell and on a whole column.
+Sheet decimalsSheet() {
+    Sheet sheet;
+    sheet.setName("两位小数");
+    const double values[] = {74.125, 2.675, -0.004, 100, 0.1 + 0.2, -12.345};
+    for (int i = 0; i < 6; ++i) {
+        sheet.putNumber(i + 1, 1, values[i], NumberFormat::TwoDecimals);
+        sheet.putNumber(i + 1, 2, values[i], NumberFormat::OneDecimal);
+        sheet.putNumber(i + 1, 3, values[i], NumberFormat::Whole);
+        sheet.putNumber(i + 1, 4, values[i]);
+    }
+    sheet.setBorders(Range::cell(2, 1));
+    sheet.setHorizontalAlignment(Range::cell(2, 1), HorizontalAlignment::Center);
+    sheet.setFontName(Range::column(5), "黑体");
+    sheet.putNumber(3, 5, 9.999, NumberFormat::TwoDecimals);
+    return sheet;
+}
+
 struct ReaderCase {
     const char* name;
     Sheet (*build)();
@@ -482,7 +513,8 @@ TEST_P(XlsxAndXls, OpenpyxlAndXlrdReadTheSameSheet) {
 INSTANTIATE_TEST_SUITE_P(Sheets, XlsxAndXls,
                          ::testing::Values(ReaderCase{"EveryFeature", everyFeatureSheet},
                                            ReaderCase{"SmallReport", smallReport}, ReaderCase{"Layered", layeredSheet},
-                                           ReaderCase{"EveryWidth", everyWidthSheet}),
+                                           ReaderCase{"EveryWidth", everyWidthSheet},
+                                           ReaderCase{"TwoDecimals", decimalsSheet}),
                          [](const ::testing::TestParamInfo<ReaderCase>& instance) { return instance.param.name; });
 
 // The text a spreadsheet shows for a cell of the model.
@@ -498,6 +530,8 @@ std::string shownText(const CellValue& value) {
         return common::formatFixed(value.number, 0);
     case NumberFormat::OneDecimal:
         return common::formatFixed(value.number, 1);
+    case NumberFormat::TwoDecimals:
+        return common::formatFixed(value.number, 2);
     case NumberFormat::General:
         break;
     }
@@ -931,6 +965,273 @@ TEST(XlsxSave, ReplacesAnOlderFileKeepingItsPermissions) {
 #endif
     EXPECT_EQ(filesIn(dir.path()), 1u);
 }
+
+// --- Workbooks of several sheets ---
+
+std::vector<const Sheet*> pointersTo(const std::vector<Sheet>& sheets) {
+    std::vector<const Sheet*> pointers;
+    for (const Sheet& sheet : sheets) {
+        pointers.push_back(&sheet);
+    }
+    return pointers;
+}
+
+#if SCORE_INDEPENDENT_READERS
+// Three sheets with looks, texts and page setups of their own: a report printed landscape with three
+// title rows, a sheet of unusual settings without print titles, and one of numbers under "0.00"
+// printed portrait with two title rows. Two texts stand in two sheets.
+std::vector<Sheet> threeSheets() {
+    std::vector<Sheet> sheets;
+    sheets.push_back(smallReport());
+    PageSetup report;
+    report.orientation = Orientation::Landscape;
+    report.fitToWidth = true;
+    report.titleRows = 3;
+    report.footer = "&C第 &P 页，共 &N 页";
+    report.leftMargin = 0.4;
+    sheets[0].setPageSetup(report);
+    sheets.push_back(layeredSheet());
+    sheets[1].setName("分层");
+    sheets[1].putText(10, 1, "学校");
+    PageSetup plain;
+    plain.centredHorizontally = true;
+    sheets[1].setPageSetup(plain);
+    sheets.push_back(decimalsSheet());
+    sheets[2].putText(8, 1, "班级");
+    PageSetup decimals;
+    decimals.titleRows = 2;
+    decimals.footer = "&R&P";
+    sheets[2].setPageSetup(decimals);
+    return sheets;
+}
+
+// What check_print_setup.py expects of the page setup of sheet `index`.
+std::string expectedPrinting(const PageSetup& page, int index) {
+    std::ostringstream out;
+    out << "{\"sheet\": " << index
+        << ", \"orientation\": " << (page.orientation == Orientation::Landscape ? "\"landscape\"" : "\"portrait\"")
+        << ", \"fitToWidth\": " << (page.fitToWidth ? "true" : "false") << ", \"titleRows\": " << page.titleRows
+        << ", \"footer\": " << json(page.footer)
+        << ", \"footerCentre\": " << (page.footer.rfind("&C", 0) == 0 ? json(page.footer.substr(2)) : "null")
+        << ", \"centred\": " << (page.centredHorizontally ? "true" : "false")
+        << ", \"margins\": {\"left\": " << json(page.leftMargin) << ", \"right\": " << json(page.rightMargin)
+        << ", \"top\": " << json(page.topMargin) << ", \"bottom\": " << json(page.bottomMargin)
+        << ", \"footer\": " << json(page.footerMargin) << "}}";
+    return out.str();
+}
+
+int checkPrinting(const std::string& kind, const std::string& path, const TempDir& dir, const std::string& expected) {
+    const std::string file = dir.file("printing.json");
+    writeFile(file, expected);
+    const std::string script = std::string(SCORE_SOURCE_DIR) + "/src/spreadsheet/tests/check_print_setup.py";
+    return run("/usr/bin/python3 " + shellQuoted(script) + " " + kind + " " + shellQuoted(path) + " " +
+               shellQuoted(file));
+}
+
+// Each sheet of the .xlsx and the .xls reads as the model has it (cells, number formats, fonts,
+// borders, alignments, merges, widths, heights, selection and, of the .xlsx, the page setup), in tab
+// order, only the first tab selected; the .xls has each sheet's print titles as its own built-in
+// name, which LibreOffice keeps with the rest of the page setup when it converts the workbook.
+TEST(SeveralSheets, EachSheetReadsAsItsModelInBothFormats) {
+    TempDir dir;
+    const std::vector<Sheet> sheets = threeSheets();
+    const std::vector<const Sheet*> pointers = pointersTo(sheets);
+    const std::string xlsx = saveWorkbook(pointers, dir.file("三表.xlsx"));
+    const std::string xls = saveWorkbook(pointers, dir.file("三表.xls"));
+    const std::string compare = std::string(SCORE_SOURCE_DIR) + "/src/spreadsheet/tests/compare_xlsx_with_xls.py";
+    std::string command = "HOME=" + shellQuoted(dir.path().string()) + " soffice --headless --norestore " +
+                          shellQuoted("-env:UserInstallation=file://" + dir.file("profile")) +
+                          " --convert-to xlsx --outdir " + shellQuoted(dir.file("out")) + " " + shellQuoted(xls) +
+                          " > " + shellQuoted(dir.file("soffice.log")) + " 2>&1";
+    ASSERT_EQ(run(command), 0) << readFile(dir.file("soffice.log"));
+    for (int i = 0; i < 3; ++i) {
+        const Sheet& sheet = sheets[static_cast<std::size_t>(i)];
+        SCOPED_TRACE(sheet.name());
+        const std::string expected = dir.file("expected.json");
+        writeFile(expected, expectedContent(sheet, i, 3));
+        EXPECT_EQ(run("/usr/bin/python3 " + shellQuoted(compare) + " " + shellQuoted(xlsx) + " " + shellQuoted(xls) +
+                      " " + shellQuoted(expected)),
+                  0);
+        const std::string printing = expectedPrinting(*sheet.pageSetup(), i);
+        EXPECT_EQ(checkPrinting("xls", xls, dir, printing), 0);
+        EXPECT_EQ(checkPrinting("xlsx", dir.file("out/三表.xlsx"), dir, printing), 0);
+    }
+}
+
+#endif
+
+// Names equal but for letter case are one name to a spreadsheet program: such sheets, no sheet or a
+// null one are refused as a programming error, and nothing is written.
+TEST(SeveralSheets, NamesMustDifferIgnoringLetterCase) {
+    const std::pair<const char*, const char*> clashes[] = {
+        {"Report", "REPORT"}, {"Ärger", "äRGER"}, {"Ωμέγα", "ωμέγα"}, {"Отчёт", "отчЁт"}, {"ＡＢ表", "ａｂ表"}};
+    TempDir dir;
+    for (const auto& [first, second] : clashes) {
+        SCOPED_TRACE(first);
+        std::vector<Sheet> sheets(3);
+        sheets[0].setName(first);
+        sheets[1].setName("其他");
+        sheets[2].setName(second);
+        for (const char* file : {"重名.xls", "重名.xlsx"}) {
+            EXPECT_THROW(saveWorkbook(pointersTo(sheets), dir.file(file)), std::invalid_argument) << file;
+        }
+        sheets[2].setName(std::string(second) + "2");
+        EXPECT_NO_THROW(saveWorkbook(pointersTo(sheets), dir.file("不重名.xlsx")));
+    }
+    EXPECT_THROW(saveWorkbook(std::vector<const Sheet*>{}, dir.file("空.xls")), std::invalid_argument);
+    EXPECT_THROW(saveWorkbook(std::vector<const Sheet*>{nullptr}, dir.file("空.xlsx")), std::invalid_argument);
+    EXPECT_EQ(filesIn(dir.path()), 1u);
+}
+
+// A refusal names the first sheet beyond a limit of the format, and no file is written: the .xls
+// refuses the second sheet's rows (advising the .xlsx), the .xlsx the third sheet's long text.
+TEST(SeveralSheets, TheFirstSheetBeyondALimitIsRefusedByName) {
+    TempDir dir;
+    std::vector<Sheet> sheets(3);
+    sheets[0].setName("第一");
+    sheets[0].putText(1, 1, "可以");
+    sheets[1].setName("第二");
+    sheets[1].putNumber(biff8::kMaxRows + 1, 1, 1);
+    sheets[2].setName("第三");
+    sheets[2].putText(4, 5, std::string(static_cast<std::size_t>(xlsx::kMaxCellTextLength) + 1, 'x'));
+    const std::string xls = dir.file("超限.xls");
+    const std::string xlsxPath = dir.file("超限.xlsx");
+    try {
+        saveWorkbook(pointersTo(sheets), xls);
+        ADD_FAILURE() << "the .xls is written";
+    } catch (const common::Refusal& refusal) {
+        EXPECT_EQ(refusal.what(), messages::workbookTooManyRowsInSheet(xls, "第二"));
+    }
+    try {
+        saveWorkbook(pointersTo(sheets), xlsxPath);
+        ADD_FAILURE() << "the .xlsx is written";
+    } catch (const common::Refusal& refusal) {
+        EXPECT_EQ(refusal.what(), messages::cellTextTooLong(
+                                      xlsxPath, 4, 5, static_cast<std::size_t>(xlsx::kMaxCellTextLength) + 1, "第三"));
+    }
+    EXPECT_EQ(filesIn(dir.path()), 0u);
+    // A workbook of one sheet names no sheet, as ever.
+    try {
+        saveWorkbook(std::vector<const Sheet*>{&sheets[1]}, xls);
+        ADD_FAILURE() << "the .xls is written";
+    } catch (const common::Refusal& refusal) {
+        EXPECT_EQ(refusal.what(), messages::workbookTooManyRows(xls));
+    }
+}
+
+// --- Charts ---
+
+// Two sheets, each with the scores of four classes and charts of them; the first sheet's name has an
+// apostrophe, which its references double.
+std::vector<Sheet> chartSheets() {
+    std::vector<Sheet> sheets(2);
+    const char* classes[] = {"一班", "二班", "三班", "四班"};
+    for (Sheet& sheet : sheets) {
+        sheet.putText(1, 1, "班级");
+        sheet.putText(1, 2, "语文");
+        sheet.putText(1, 3, "数学");
+        for (int r = 2; r <= 5; ++r) {
+            sheet.putText(r, 1, classes[r - 2]);
+            sheet.putNumber(r, 2, 80 + r * 1.25, NumberFormat::TwoDecimals);
+            sheet.putNumber(r, 3, 90 - r * 2.5, NumberFormat::OneDecimal);
+        }
+    }
+    sheets[0].setName("Tom's 成绩");
+    Chart both;
+    both.title = "各班平均分";
+    both.categoryAxisTitle = "班级";
+    both.valueAxisTitle = "平均分";
+    both.series = {{"语文", Range::cells(2, 1, 5, 1), Range::cells(2, 2, 5, 2)},
+                   {"数学", Range::cells(2, 1, 5, 1), Range::cells(2, 3, 5, 3)}};
+    both.row = 7;
+    both.column = 1;
+    sheets[0].addChart(both);
+    Chart untitled;
+    untitled.series = {{"", Range::cells(2, 1, 5, 1), Range::cells(2, 3, 5, 3)}};
+    untitled.row = 7;
+    untitled.column = 9;
+    untitled.widthPixels = 320;
+    sheets[0].addChart(untitled);
+    sheets[1].setName("图表二");
+    Chart second;
+    second.title = "数学";
+    second.series = {{"数学", Range::cells(5, 1, 2, 1), Range::cells(2, 3, 5, 3)}};
+    second.row = 2;
+    second.column = 5;
+    sheets[1].addChart(second);
+    return sheets;
+}
+
+// The .xls leaves the charts out: its stream is that of the same sheets without charts.
+TEST(Charts, TheXlsHasTheCellsWithoutTheCharts) {
+    const std::vector<Sheet> sheets = chartSheets();
+    std::vector<Sheet> bare(2);
+    for (std::size_t i = 0; i < 2; ++i) {
+        for (int r = 1; r <= 5; ++r) {
+            for (int c = 1; c <= 3; ++c) {
+                const CellValue v = sheets[i].value(r, c);
+                if (v.kind == CellKind::Text) {
+                    bare[i].putText(r, c, v.text);
+                } else {
+                    bare[i].putNumber(r, c, v.number, v.format);
+                }
+            }
+        }
+        bare[i].setName(sheets[i].name());
+    }
+    EXPECT_EQ(biff8::workbookStream(pointersTo(sheets)), biff8::workbookStream(pointersTo(bare)));
+}
+
+#if SCORE_INDEPENDENT_READERS
+// The lines of src/reports/tests/describe_workbook.py, the report tests' reader of both formats.
+std::vector<std::string> described(const std::string& path, const TempDir& dir) {
+    const std::string script = std::string(SCORE_SOURCE_DIR) + "/src/reports/tests/describe_workbook.py";
+    const std::string output = dir.file("described.txt");
+    EXPECT_EQ(run("/usr/bin/python3 " + shellQuoted(script) + " " + shellQuoted(path) + " > " + shellQuoted(output)),
+              0);
+    std::vector<std::string> lines;
+    std::istringstream in(readFile(output));
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+bool isChartLine(const std::string& line) {
+    return line.rfind("chart ", 0) == 0 || line.rfind("series ", 0) == 0;
+}
+
+// openpyxl reads each chart of the .xlsx where it was placed, as a clustered column chart with its
+// titles and its series' names and references; the cells read as those of the .xls.
+TEST(Charts, OpenpyxlReadsTheChartsOfTheXlsx) {
+    TempDir dir;
+    const std::vector<Sheet> sheets = chartSheets();
+    const std::vector<std::string> xlsx = described(saveWorkbook(pointersTo(sheets), dir.file("图表.xlsx")), dir);
+    std::vector<std::string> charts;
+    std::vector<std::string> cells;
+    for (const std::string& line : xlsx) {
+        if (isChartLine(line)) {
+            charts.push_back(line);
+        } else if (line.rfind("print ", 0) != 0) {
+            cells.push_back(line);
+        }
+    }
+    const std::vector<std::string> expected = {
+        "chart 7 1 col/clustered title=各班平均分 x=班级 y=平均分",
+        "series 语文 categories='Tom''s 成绩'!$A$2:$A$5 values='Tom''s 成绩'!$B$2:$B$5",
+        "series 数学 categories='Tom''s 成绩'!$A$2:$A$5 values='Tom''s 成绩'!$C$2:$C$5",
+        "chart 7 9 col/clustered title=- x=- y=-",
+        "series - categories='Tom''s 成绩'!$A$2:$A$5 values='Tom''s 成绩'!$C$2:$C$5",
+        "chart 2 5 col/clustered title=数学 x=- y=-",
+        "series 数学 categories='图表二'!$A$2:$A$5 values='图表二'!$C$2:$C$5",
+    };
+    EXPECT_EQ(charts, expected);
+    EXPECT_EQ(cells, described(saveWorkbook(pointersTo(sheets), dir.file("图表.xls")), dir));
+    EXPECT_NE(std::find(cells.begin(), cells.end(),
+                        "cell 3 2 number 83.75 fmt=0.00 font=宋体/12 border=0,0,0,0 h=general v=bottom"),
+              cells.end());
+}
+#endif
 
 // --- The program's locale ---
 

@@ -49,6 +49,8 @@ std::string shown(const spreadsheet::Sheet& sheet, int row, int column) {
         return common::formatFixed(value.number, 0);
     case spreadsheet::NumberFormat::OneDecimal:
         return common::formatFixed(value.number, 1);
+    case spreadsheet::NumberFormat::TwoDecimals:
+        return common::formatFixed(value.number, 2);
     case spreadsheet::NumberFormat::General:
         break;
     }

@@ -1,17 +1,25 @@
 #!/usr/bin/python3
-"""Describes the first sheet of a report workbook, one fact per line, for the report layout tests:
-an .xls as xlrd reads it, an .xlsx as openpyxl reads it (any warning of openpyxl is an error), in
-the same words, so that the two formats of a report can be compared line by line:
+"""Describes every sheet of a report workbook in tab order, one fact per line, for the report layout
+tests: an .xls as xlrd reads it, an .xlsx as openpyxl reads it (any warning of openpyxl is an
+error), in the same words, so that the two formats of a report can be compared line by line. Each
+sheet gives these lines, in this order:
 
     sheet NAME
     merge R1 C1 R2 C2                      (1-based, both corners included)
     width C CHARACTERS                     (column width in characters of the default font)
     cell R C KIND VALUE fmt=F font=NAME/SIZE border=L,R,T,B h=H v=V
+    chart R C TYPE/GROUPING title=TEXT x=TEXT y=TEXT     (.xlsx only)
+    series NAME categories=REF values=REF                (.xlsx only, after its chart)
     print orientation=O paper=P fit=W,H fitToPage=B titles=ROWS footer=TEXT hcentre=B margins=L,R,T,B,H,F
 
-KIND is text, number or blank; H is general or center, V bottom or center. The print line of an
-.xls comes from the .xlsx LibreOffice converts it to (xlrd does not read the page setup): the
-second argument names a scratch folder for that, and without it there is no print line."""
+KIND is text, number or blank; F the number format ("General", "0", "0.0", "0.00"); H is general or
+center, V bottom or center. A chart line gives the chart's top-left cell (1-based), its type and
+grouping as openpyxl names them (a clustered column chart is col/clustered), its title and the
+titles of its category (x) and value (y) axes ("-" for none); each of its series follows with its
+name ("-" for none) and the references of its categories and values as the file stores them
+('成绩'!$A$2:$A$5). An .xls holds no charts. The print line of an .xls comes from the .xlsx
+LibreOffice converts it to (xlrd does not read the page setup): the second argument names a scratch
+folder for that, and without it there is no print line."""
 
 import os
 import subprocess
@@ -27,11 +35,16 @@ def characters(width):
     return round((width * DIGIT_WIDTH - 5) / DIGIT_WIDTH)
 
 
-def describe_xls(path):
+def open_xls(path):
     import xlrd
 
-    book = xlrd.open_workbook(path, formatting_info=True)
-    sheet = book.sheet_by_index(0)
+    return xlrd.open_workbook(path, formatting_info=True)
+
+
+def describe_xls(book, index):
+    import xlrd
+
+    sheet = book.sheet_by_index(index)
     print("sheet %s" % sheet.name)
     # In the order of the .xlsx's merges: by first row, then first column.
     for r1, r2, c1, c2 in sorted(sheet.merged_cells, key=lambda merge: (merge[0], merge[2], merge[1], merge[3])):
@@ -67,10 +80,9 @@ def load_xlsx(path):
         return openpyxl.load_workbook(path)
 
 
-def describe_xlsx(path):
-    from openpyxl.utils import get_column_letter, range_boundaries
+def describe_xlsx(sheet):
+    from openpyxl.utils import range_boundaries
 
-    sheet = load_xlsx(path).worksheets[0]
     print("sheet %s" % sheet.title)
     merges = []
     for merged in sheet.merged_cells.ranges:
@@ -104,8 +116,38 @@ def describe_xlsx(path):
                 cell.alignment.horizontal or "general", cell.alignment.vertical or "bottom"))
 
 
-def describe_print(path):
-    sheet = load_xlsx(path).worksheets[0]
+def rich_text(title):
+    """The text of a chart's or an axis's title, "-" for none."""
+    if title is None or title.tx is None or title.tx.rich is None:
+        return "-"
+    return "".join(run.t for paragraph in title.tx.rich.p for run in (paragraph.r or [])) or "-"
+
+
+def reference(data):
+    """The formula of a series' categories or values (a reference to strings or numbers)."""
+    if data is None:
+        return "-"
+    # Categories hold numbers or strings, values numbers only.
+    for ref in (getattr(data, "numRef", None), getattr(data, "strRef", None)):
+        if ref is not None:
+            return ref.f
+    return "-"
+
+
+def describe_charts(sheet):
+    for chart in sheet._charts:
+        anchor = chart.anchor._from
+        print("chart %d %d %s/%s title=%s x=%s y=%s" % (
+            anchor.row + 1, anchor.col + 1, getattr(chart, "type", chart.tagname), getattr(chart, "grouping", "-"),
+            rich_text(chart.title), rich_text(chart.x_axis.title), rich_text(chart.y_axis.title)))
+        for series in chart.series:
+            name = "-"
+            if series.tx is not None:
+                name = series.tx.v if series.tx.v is not None else series.tx.strRef.f
+            print("series %s categories=%s values=%s" % (name, reference(series.cat), reference(series.val)))
+
+
+def describe_print(sheet):
     setup = sheet.page_setup
     properties = sheet.sheet_properties.pageSetUpPr
     margins = sheet.page_margins
@@ -121,16 +163,22 @@ def describe_print(path):
 
 def main(path, scratch=None):
     if path.lower().endswith(".xlsx"):
-        describe_xlsx(path)
-        describe_print(path)
+        for sheet in load_xlsx(path).worksheets:
+            describe_xlsx(sheet)
+            describe_charts(sheet)
+            describe_print(sheet)
         return 0
-    describe_xls(path)
+    book = open_xls(path)
+    converted = None
     if scratch:
         subprocess.run(["soffice", "-env:UserInstallation=file://" + os.path.abspath(scratch) + "/profile",
                         "--headless", "--convert-to", "xlsx", "--outdir", scratch, path],
                        check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        converted = os.path.join(scratch, os.path.splitext(os.path.basename(path))[0] + ".xlsx")
-        describe_print(converted)
+        converted = load_xlsx(os.path.join(scratch, os.path.splitext(os.path.basename(path))[0] + ".xlsx"))
+    for index in range(book.nsheets):
+        describe_xls(book, index)
+        if converted is not None:
+            describe_print(converted.worksheets[index])
     return 0
 
 

@@ -1,10 +1,11 @@
 #!/usr/bin/python3
 """Checks how a workbook the writer wrote prints, as programs other than ours read it, against what
-the C++ test expects (a JSON file). Exits 1 with a list of differences.
+the C++ test expects (a JSON file) of one of its sheets: the JSON's optional "sheet" (0-based; 0
+when absent). Exits 1 with a list of differences.
 
   check_print_setup.py xls WORKBOOK.xls EXPECTED.json
       xlrd opens the workbook without a warning and finds the title rows as the built-in name
-      Print_Titles of the sheet (none without title rows).
+      Print_Titles of the sheet (none without title rows), and no name of a sheet that is not there.
   check_print_setup.py xlsx WORKBOOK.xlsx EXPECTED.json
       openpyxl reads LibreOffice's conversion of the workbook: orientation, paper, fit to pages, print
       titles, footer, centring and margins.
@@ -31,7 +32,11 @@ def check_xls(path, expected):
     problems = []
     if log.getvalue():
         problems.append("xlrd warned: %r" % log.getvalue())
-    names = book.name_obj_list
+    index = expected.get("sheet", 0)
+    names = [n for n in book.name_obj_list if n.scope == index]
+    strays = [n for n in book.name_obj_list if not 0 <= n.scope < book.nsheets]
+    if strays:
+        problems.append("names of no sheet: %r" % [(n.name, n.scope) for n in strays])
     rows = expected["titleRows"]
     if rows == 0:
         if names:
@@ -42,13 +47,11 @@ def check_xls(path, expected):
     name = names[0]
     if name.name != "Print_Titles" or not name.builtin:
         problems.append("name %r, built-in %r" % (name.name, name.builtin))
-    if name.scope != 0:
-        problems.append("the name belongs to sheet %r, not the first" % name.scope)
     result = name.result
     if result is None or result.kind != xlrd.oREF or len(result.value) != 1:
         return problems + ["the name's formula is no single area: %r" % (result,)]
     coords = result.value[0].coords
-    wanted = (0, 1, 0, rows, 0, XLRD_ALL_COLUMNS)
+    wanted = (index, index + 1, 0, rows, 0, XLRD_ALL_COLUMNS)
     if coords != wanted:
         problems.append("area %r != %r" % (coords, wanted))
     return problems
@@ -57,7 +60,7 @@ def check_xls(path, expected):
 def check_xlsx(path, expected):
     import openpyxl
 
-    sheet = openpyxl.load_workbook(path).worksheets[0]
+    sheet = openpyxl.load_workbook(path).worksheets[expected.get("sheet", 0)]
     setup = sheet.page_setup
     problems = []
 

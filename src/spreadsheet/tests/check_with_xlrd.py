@@ -1,7 +1,10 @@
 #!/usr/bin/python3
 """Reads a workbook with xlrd (formatting information on) and compares it with the model's content
 that the C++ test wrote as JSON: cell kinds and values, number formats, fonts, borders,
-alignments, merges, column widths and the sheet name. Exits 1 with a list of differences."""
+alignments, merges, column widths and the sheet name. The JSON's optional "sheet" (0-based, 0 when
+absent) and "sheets" (1 when absent) say which sheet it describes and how many the workbook has;
+an optional "tabSelected" says whether that sheet's tab is selected and shown. Exits 1 with a list
+of differences."""
 
 import json
 import sys
@@ -30,10 +33,14 @@ def main(path, expected_path):
     with open(expected_path, encoding="utf-8") as f:
         expected = json.load(f)
     book = xlrd.open_workbook(path, formatting_info=True, on_demand=False)
-    sheet = book.sheet_by_index(0)
     problems = []
-    if book.nsheets != 1:
+    if book.nsheets != expected.get("sheets", 1):
         problems.append("sheets: %d" % book.nsheets)
+    sheet = book.sheet_by_index(expected.get("sheet", 0))
+    if "tabSelected" in expected:
+        selected = (bool(sheet.sheet_selected), bool(sheet.sheet_visible))
+        if selected != (expected["tabSelected"], expected["tabSelected"]):
+            problems.append("tab selected and shown %r, expected %r" % (selected, expected["tabSelected"]))
     if sheet.name != expected["name"]:
         problems.append("name %r != %r" % (sheet.name, expected["name"]))
 

@@ -4,7 +4,9 @@ formatting information on) and has them agree cell by cell: kind and value, numb
 and size, borders, alignments, then merges, column widths, row heights and the sheet name. The .xlsx
 is also compared with the model's content that the C++ test wrote as JSON (the cells as
 check_with_xlrd.py takes them, and the selection and the page setup, which xlrd does not read).
-Exits 1 with a list of differences.
+The JSON's optional "sheet" (0-based, 0 when absent) and "sheets" (1 when absent) say which sheet
+it describes and how many the workbooks have; an optional "tabSelected" says whether that sheet's
+tab is selected in both. Exits 1 with a list of differences.
 
 usage: compare_xlsx_with_xls.py XLSX XLS EXPECTED_JSON"""
 
@@ -180,11 +182,16 @@ def main(xlsx_path, xls_path, expected_path):
         warnings.simplefilter("error")
         workbook = openpyxl.load_workbook(xlsx_path)
     book = xlrd.open_workbook(xls_path, formatting_info=True, on_demand=False)
-    sheet = workbook.worksheets[0]
-    xls = book.sheet_by_index(0)
     problems = []
-    if len(workbook.worksheets) != 1:
-        problems.append("worksheets: %d" % len(workbook.worksheets))
+    count = expected.get("sheets", 1)
+    if len(workbook.worksheets) != count or book.nsheets != count:
+        problems.append("worksheets: %d, %d" % (len(workbook.worksheets), book.nsheets))
+    sheet = workbook.worksheets[expected.get("sheet", 0)]
+    xls = book.sheet_by_index(expected.get("sheet", 0))
+    if "tabSelected" in expected:
+        selected = (bool(sheet.sheet_view.tabSelected), bool(xls.sheet_selected))
+        if selected != (expected["tabSelected"], expected["tabSelected"]):
+            problems.append("tab selected (.xlsx, .xls) %r, expected %r" % (selected, expected["tabSelected"]))
     if not (sheet.title == xls.name == expected["name"]):
         problems.append("names %r, %r, expected %r" % (sheet.title, xls.name, expected["name"]))
 
