@@ -375,6 +375,13 @@ int main(int argc, char** argv) {
     const double classMs = exportTime(reports::kClassReport, "class.xls");
     const double teacherMs = exportTime(reports::kTeacherReport, "teacher.xls");
     const double studentMs = exportTime(reports::kStudentReport, "student.xls");
+    // The same three reports as .xlsx, and the analysis workbook in both formats (the .xlsx with its
+    // two charts).
+    const double classXlsxMs = exportTime(reports::kClassReport, "class.xlsx");
+    const double teacherXlsxMs = exportTime(reports::kTeacherReport, "teacher.xlsx");
+    const double studentXlsxMs = exportTime(reports::kStudentReport, "student.xlsx");
+    const double analysisMs = exportTime(reports::kAnalysisReport, "analysis.xls");
+    const double analysisXlsxMs = exportTime(reports::kAnalysisReport, "analysis.xlsx");
     const double importMiB = runner.job("import", {workbook, database}).peakMiB;
     const double scanMiB = runner.job("scan", {workbook}).peakMiB;
 
@@ -422,6 +429,9 @@ int main(int argc, char** argv) {
     std::printf("| class evaluation report | %.1f | |\n", classMs);
     std::printf("| teacher evaluation report | %.1f | |\n", teacherMs);
     std::printf("| student score report (one class) | %.1f | |\n", studentMs);
+    std::printf("| the three reports as .xlsx (sum) | %.1f | |\n", classXlsxMs + teacherXlsxMs + studentXlsxMs);
+    std::printf("| analysis workbook (.xls) | %.1f | |\n", analysisMs);
+    std::printf("| analysis workbook (.xlsx, with charts) | %.1f | |\n", analysisXlsxMs);
     const double inProcess = importMs + checkMs + classMs + teacherMs + studentMs;
     std::printf("| import, import check and the three reports in-process (sum) | %.1f | |\n", inProcess);
     if (!scoreReport.empty()) {
@@ -430,6 +440,9 @@ int main(int argc, char** argv) {
         std::printf("| score-report: import and all three reports (a process of its own) | %.1f | %.1f |\n",
                     median(batchTimes), batchMiB);
     }
+    const double threeReports = classMs + teacherMs + studentMs;
+    std::printf("analysis .xls / the three reports .xls: %.2f; analysis .xlsx / the three reports .xlsx: %.2f\n",
+                analysisMs / threeReports, analysisXlsxMs / (classXlsxMs + teacherXlsxMs + studentXlsxMs));
     std::printf("import / scan: %.2f; in-process sum / scan: %.2f", importMs / scanMs, inProcess / scanMs);
     if (!scoreReport.empty()) {
         std::printf("; score-report / scan process: %.2f; score-report / in-process scan: %.2f",

@@ -192,10 +192,13 @@ void TMainForm::buildControls() {
     m_radioButton3->setBlanks({m_edit31, m_edit32, m_edit33, m_edit34});
 
     m_groupBox41 = groupBox(m_panel1, "GroupBox41", nullptr, 114, 395, 663 + kExtra, 46);
-    m_iDataBtn = button(m_groupBox41, "IDataBtn", messages::kImportButton, QIcon(), 113 + kExtra / 2, 13, 94, 25);
-    m_exsBtn = button(m_groupBox41, "EXSBtn", messages::kStudentReportButton, QIcon(), 227 + kExtra / 2, 13, 94, 25);
-    m_ebjBtn = button(m_groupBox41, "EBJBtn", messages::kClassReportButton, QIcon(), 341 + kExtra / 2, 13, 94, 25);
-    m_ejsBtn = button(m_groupBox41, "EJSBtn", messages::kTeacherReportButton, QIcon(), 456 + kExtra / 2, 13, 94, 25);
+    // Five buttons of 94 pixels, 20 apart, centred in the group.
+    m_iDataBtn = button(m_groupBox41, "IDataBtn", messages::kImportButton, QIcon(), 56 + kExtra / 2, 13, 94, 25);
+    m_exsBtn = button(m_groupBox41, "EXSBtn", messages::kStudentReportButton, QIcon(), 170 + kExtra / 2, 13, 94, 25);
+    m_ebjBtn = button(m_groupBox41, "EBJBtn", messages::kClassReportButton, QIcon(), 284 + kExtra / 2, 13, 94, 25);
+    m_ejsBtn = button(m_groupBox41, "EJSBtn", messages::kTeacherReportButton, QIcon(), 398 + kExtra / 2, 13, 94, 25);
+    m_analysisBtn =
+        button(m_groupBox41, "AnalysisBtn", messages::kAnalysisReportButton, QIcon(), 512 + kExtra / 2, 13, 94, 25);
     m_progressBar1 = place(new QProgressBar(m_panel1), "ProgressBar1", 114, 445, 663 + kExtra, 16);
     m_progressBar1->setRange(0, 100);
     m_progressBar1->setTextVisible(false);
@@ -232,6 +235,7 @@ void TMainForm::connectHandlers() {
     connect(m_exsBtn, &QPushButton::clicked, this, &TMainForm::EXSBtnClick);
     connect(m_ebjBtn, &QPushButton::clicked, this, &TMainForm::EBJBtnClick);
     connect(m_ejsBtn, &QPushButton::clicked, this, &TMainForm::EJSBtnClick);
+    connect(m_analysisBtn, &QPushButton::clicked, this, [this] { exportReport(reports::kAnalysisReport); });
 }
 
 void TMainForm::setDataModule(catalogue::TDM& dm) {
@@ -397,10 +401,11 @@ void TMainForm::SettingsBtnClick() {
             reports::settingsFromStored(catalogue::readSettings(m_dm->connection()));
         SettingsDialog dialog(
             current,
-            [this, &current](reports::AbsenceRule absence, const std::array<std::string, 6>& texts) {
+            [this, &current](reports::AbsenceRule absence, const std::array<std::string, 6>& texts,
+                             const std::string& rankCutoffs) {
                 reports::EvaluationSettings base = current;
                 base.absence = absence;
-                const reports::TypedSettings typed = reports::settingsFromTexts(base, texts);
+                const reports::TypedSettings typed = reports::settingsFromTexts(base, texts, rankCutoffs);
                 if (!typed.settings) {
                     m_dialogs.warning(typed.problem);
                     return false;

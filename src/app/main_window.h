@@ -173,6 +173,7 @@ private:
     QPushButton* m_exsBtn = nullptr;
     QPushButton* m_ebjBtn = nullptr;
     QPushButton* m_ejsBtn = nullptr;
+    QPushButton* m_analysisBtn = nullptr;
     QProgressBar* m_progressBar1 = nullptr;
     QPushButton* m_settingsBtn = nullptr;
     QPushButton* m_aboutBtn = nullptr;

@@ -201,6 +201,23 @@ TEST_F(ReportsWindow, ExportsCheckFirstThenAskForTheFileAndSave) {
     EXPECT_EQ(bar()->value(), bar()->maximum()) << "a cancelled export leaves the bar alone";
 }
 
+// The fifth button: the analysis workbook, whatever the participation boxes hold.
+TEST_F(ReportsWindow, TheAnalysisWorkbookNeedsNoParticipationCount) {
+    importWorkbook("good.xls");
+    dialogs.shown.clear();
+    control<QLineEdit>("Edit21")->setText(QStringLiteral("  "));
+    dialogs.fileNames.push_back(dir.file("analysis.xlsx"));
+    click("AnalysisBtn");
+    EXPECT_EQ(dialogs.shown,
+              (std::vector<std::string>{
+                  "保存:Microsoft Excel 报表工作簿(*.xls)|*.xls|Excel 工作簿(*.xlsx)|*.xlsx|初二年级成绩分析表",
+                  "信息:成绩分析表导出成功！"}));
+    const spreadsheet::Worksheet rates = spreadsheet::Worksheet::open(dir.file("analysis.xlsx"));
+    EXPECT_EQ(rates.name(), "一分四率");
+    EXPECT_EQ(rates.text(1, 1), "初二年级成绩分析表（一分四率）");
+    EXPECT_EQ(bar()->value(), bar()->maximum());
+}
+
 TEST_F(ReportsWindow, NoReportReplacesTheScoreWorkbookAndTheStudentReportTakesAnyParticipationText) {
     importWorkbook("good.xls");
     const std::string scores = testing_support::readFile(dir.file("good.xls"));

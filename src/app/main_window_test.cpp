@@ -219,10 +219,11 @@ TEST_F(Window, EveryControlSitsInItsPlaceWithItsText) {
          {19, 53, 494, 17},
          "参考人数>=      ，参评人数=      ；参考人数<      ，参评人数=参考人数*       %"},
         {"GroupBox41", "Panel1", {114, 395, 735, 46}, ""},
-        {"IDataBtn", "GroupBox41", {149, 13, 94, 25}, "导入年级数据"},
-        {"EXSBtn", "GroupBox41", {263, 13, 94, 25}, "导出学生成绩表"},
-        {"EBJBtn", "GroupBox41", {377, 13, 94, 25}, "导出班级评估表"},
-        {"EJSBtn", "GroupBox41", {492, 13, 94, 25}, "导出教师评估表"},
+        {"IDataBtn", "GroupBox41", {92, 13, 94, 25}, "导入年级数据"},
+        {"EXSBtn", "GroupBox41", {206, 13, 94, 25}, "导出学生成绩表"},
+        {"EBJBtn", "GroupBox41", {320, 13, 94, 25}, "导出班级评估表"},
+        {"EJSBtn", "GroupBox41", {434, 13, 94, 25}, "导出教师评估表"},
+        {"AnalysisBtn", "GroupBox41", {548, 13, 94, 25}, "导出成绩分析表"},
         {"ProgressBar1", "Panel1", {114, 445, 735, 16}, nullptr},
         {"SettingsBtn", "MainForm", {294, 475, 75, 25}, "设置(&S)"},
         {"AboutBtn", "MainForm", {390, 475, 75, 25}, "关于(&A)"},
@@ -353,11 +354,11 @@ TEST_F(Window, EveryColumnTitleAndValueCanBeReadWithAScrollBarShown) {
 
 TEST_F(Window, TabOrderFollowsTheLayout) {
     start(Catalogue::Empty);
-    const std::vector<std::string> expected{"ListView1",    "ListView2", "ListView3",    "ListView4",    "Edit11",
-                                            "Edit12",       "AddBtn",    "ModiBtn",      "SaveBtn",      "DeleBtn",
-                                            "RadioButton1", "Edit21",    "RadioButton2", "RadioButton3", "Edit31",
-                                            "Edit32",       "Edit33",    "Edit34",       "IDataBtn",     "EXSBtn",
-                                            "EBJBtn",       "EJSBtn",    "SettingsBtn",  "AboutBtn",     "CloseBtn"};
+    const std::vector<std::string> expected{
+        "ListView1", "ListView2",   "ListView3",   "ListView4",    "Edit11",   "Edit12",       "AddBtn",
+        "ModiBtn",   "SaveBtn",     "DeleBtn",     "RadioButton1", "Edit21",   "RadioButton2", "RadioButton3",
+        "Edit31",    "Edit32",      "Edit33",      "Edit34",       "IDataBtn", "EXSBtn",       "EBJBtn",
+        "EJSBtn",    "AnalysisBtn", "SettingsBtn", "AboutBtn",     "CloseBtn"};
     std::vector<std::string> order;
     QWidget* widget = listView(1);
     do {
@@ -782,6 +783,8 @@ TEST_F(Window, SettingsAreShownCheckedAndStoredInTheCatalogue) {
                                      "ExcellentWeightEdit"}) {
                  shownBoxes.push_back(dialog.findChild<QLineEdit*>(QString::fromLatin1(box))->text().toStdString());
              }
+             shownBoxes.push_back(
+                 dialog.findChild<QLineEdit*>(QStringLiteral("RankCutoffsEdit"))->text().toStdString());
              typeInto(dialog, "PassWeightEdit", "90");
              press(dialog, "OkBtn");
          },
@@ -791,11 +794,13 @@ TEST_F(Window, SettingsAreShownCheckedAndStoredInTheCatalogue) {
              auto* exclude = dialog.findChild<QRadioButton*>(QStringLiteral("AbsenceExcludeRadio"));
              QTest::mouseClick(exclude, Qt::LeftButton, Qt::NoModifier, QPoint(6, exclude->height() / 2));
              typeInto(dialog, "ExcellentEdit", "85");
+             typeInto(dialog, "RankCutoffsEdit", "50, 5");
              typeInto(dialog, "AverageWeightEdit", "40");
              typeInto(dialog, "PassWeightEdit", "40");
              press(dialog, "OkBtn");
          }});
-    EXPECT_EQ(shownBoxes, (std::vector<std::string>{"60", "80", "40", "50", "30", "20"})) << "the defaults";
+    EXPECT_EQ(shownBoxes, (std::vector<std::string>{"60", "80", "40", "50", "30", "20", "10,20,50,100,200,500"}))
+        << "the defaults";
     EXPECT_EQ(dialogs.shown, (std::vector<std::string>{"警告:平均分、及格率、优秀率三项权重之和必须等于 100"}));
     {
         catalogue::TDM dm(dir.file("Data.mdb"));
@@ -805,11 +810,13 @@ TEST_F(Window, SettingsAreShownCheckedAndStoredInTheCatalogue) {
         EXPECT_EQ(stored.excellentPercent, 85);
         EXPECT_EQ(stored.averageWeight, 40);
         EXPECT_EQ(stored.passWeight, 40);
+        EXPECT_EQ(stored.rankCutoffs, (std::vector<int>{5, 50}));
     }
     // The stored values come back; "恢复默认" fills in the defaults, and "取消" stores nothing.
     withSettingsDialog(
         opener, {[&](QDialog& dialog) {
             EXPECT_EQ(dialog.findChild<QLineEdit*>(QStringLiteral("ExcellentEdit"))->text(), QStringLiteral("85"));
+            EXPECT_EQ(dialog.findChild<QLineEdit*>(QStringLiteral("RankCutoffsEdit"))->text(), QStringLiteral("5,50"));
             EXPECT_TRUE(dialog.findChild<QRadioButton*>(QStringLiteral("AbsenceExcludeRadio"))->isChecked());
             press(dialog, "DefaultsBtn");
             EXPECT_EQ(dialog.findChild<QLineEdit*>(QStringLiteral("ExcellentEdit"))->text(), QStringLiteral("80"));

@@ -73,6 +73,10 @@ SettingsDialog::SettingsDialog(const reports::EvaluationSettings& current, Accep
         form->addRow(toQString(reports::percentageFields()[i]) + QStringLiteral("："), box);
         m_boxes[i] = box;
     }
+    m_rankCutoffs = new QLineEdit(this);
+    m_rankCutoffs->setObjectName(QStringLiteral("RankCutoffsEdit"));
+    m_rankCutoffs->setFixedWidth(160);
+    form->addRow(toQString(messages::kRankCutoffsField) + QStringLiteral("："), m_rankCutoffs);
     auto* ok = actionButton("OkBtn", messages::kOkAction, this);
     auto* cancel = actionButton("CancelBtn", messages::kCancelAction, this);
     auto* defaults = actionButton("DefaultsBtn", messages::kRestoreDefaults, this);
@@ -96,7 +100,7 @@ SettingsDialog::SettingsDialog(const reports::EvaluationSettings& current, Accep
         for (std::size_t i = 0; i < m_boxes.size(); ++i) {
             texts[i] = m_boxes[i]->text().toStdString();
         }
-        if (m_accept(chosenAbsence(), texts)) {
+        if (m_accept(chosenAbsence(), texts, m_rankCutoffs->text().toStdString())) {
             QDialog::accept();
         }
     });
@@ -122,6 +126,7 @@ void SettingsDialog::show(const reports::EvaluationSettings& settings) {
     for (std::size_t i = 0; i < m_boxes.size(); ++i) {
         m_boxes[i]->setText(QString::number(values[i]));
     }
+    m_rankCutoffs->setText(toQString(reports::rankCutoffsText(settings.rankCutoffs)));
 }
 
 } // namespace app

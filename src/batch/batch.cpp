@@ -144,6 +144,7 @@ reports::EvaluationSettings settingsWithOptions(const reports::EvaluationSetting
         settings.passWeight = (*options.weights)[1];
         settings.excellentWeight = (*options.weights)[2];
     }
+    settings.rankCutoffs = options.rankCutoffs.value_or(settings.rankCutoffs);
     return settings;
 }
 
@@ -218,6 +219,12 @@ BatchOptions parseOptions(const std::vector<std::string>& arguments) {
                 throw UsageError(messages::batchBadWeights(argument, text));
             }
             options.weights = weights;
+        } else if (argument == "--rank-cutoffs") {
+            const std::string& text = value(i);
+            options.rankCutoffs = reports::rankCutoffsFromText(text);
+            if (!options.rankCutoffs) {
+                throw UsageError(messages::batchBadRankCutoffs(argument, text));
+            }
         } else if (const reports::ReportDefinition* report = reportOfOption(argument)) {
             if (!report->forSelectedClass) {
                 options.reports.push_back({report, value(i), {}});

@@ -31,6 +31,7 @@ struct BatchOptions {
     std::optional<int> excellentPercent;
     std::optional<int> lowPercent;
     std::optional<std::array<int, 3>> weights;
+    std::optional<std::vector<int>> rankCutoffs;
 };
 
 // The settings stored in the catalogue with the options' over them.

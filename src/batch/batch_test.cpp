@@ -70,6 +70,22 @@ TEST_F(Batch, WritesTheRequestedReportsAndPrintsTheWindowsMessages) {
     EXPECT_TRUE(std::filesystem::exists(file("teacher.xls")));
 }
 
+// The analysis workbook uses no participation count: a blank percentage does not stop it.
+TEST_F(Batch, WritesTheAnalysisWorkbookWithTheRankCutoffsOfTheRun) {
+    ASSERT_EQ(runWith({"--scores", workbook, "--db", catalogue.path(), "--percent", " ", "--rank-cutoffs", "2,1",
+                       "--analysis-report", file("分析.xlsx")}),
+              0)
+        << err.str();
+    EXPECT_EQ(out.str(), "年级成绩数据导入成功！\n成绩分析表导出成功！\n");
+    const spreadsheet::Worksheet rates = spreadsheet::Worksheet::open(file("分析.xlsx"));
+    EXPECT_EQ(rates.name(), "一分四率");
+    EXPECT_EQ(rates.text(1, 1), "初二成绩分析表（一分四率）");
+    EXPECT_EQ(rates.text(3, 1), "语文");
+    EXPECT_EQ(rates.text(5, 2), "年级");
+    EXPECT_EQ(rates.text(5, 5), "3") << "three students present";
+    EXPECT_EQ(rates.text(5, 7), "80") << "the grade's average";
+}
+
 // A report named .xlsx is an Excel workbook with the cells of the .xls of the same report.
 TEST_F(Batch, ReportsNamedXlsxAreExcelWorkbooksWithTheSameCells) {
     ASSERT_EQ(runWith({"--scores", workbook, "--db", catalogue.path(), "--catalogue-count", "--class-report",
@@ -248,6 +264,7 @@ TEST_F(Batch, ExitStatusesForRefusalsErrorsAndUsage) {
         {"two weights", {"--scores", workbook, "--weights", "50,50"}, 2, "选项 --weights"},
         {"an unknown absence rule", {"--scores", workbook, "--absent", "skip"}, 2, "选项 --absent 的值“skip”"},
         {"an absence rule without a value", {"--scores", workbook, "--absent"}, 2, "--absent"},
+        {"a rank cut-off of 0", {"--scores", workbook, "--rank-cutoffs", "0,10"}, 2, "选项 --rank-cutoffs 的值“0,10”"},
         {"a pass line above the stored excellence line",
          {"--scores", workbook, "--db", db, "--pass", "90", "--class-report", file("c.xls")},
          2,
@@ -296,9 +313,9 @@ TEST_F(Batch, ExitStatusesForRefusalsErrorsAndUsage) {
 
 TEST_F(Batch, HelpExplainsEveryOptionInBothLanguages) {
     EXPECT_EQ(runWith({"--help"}), 0);
-    for (const char* option :
-         {"--scores", "--db", "--percent", "--catalogue-count", "--rule", "--absent", "--pass", "--excellent", "--low",
-          "--weights", "--class-report", "--teacher-report", "--student-report", "--help"}) {
+    for (const char* option : {"--scores", "--db", "--percent", "--catalogue-count", "--rule", "--absent", "--pass",
+                               "--excellent", "--low", "--weights", "--rank-cutoffs", "--class-report",
+                               "--teacher-report", "--student-report", "--analysis-report", "--help"}) {
         EXPECT_NE(out.str().find(option), std::string::npos) << option;
     }
     EXPECT_NE(out.str().find("参评人数"), std::string::npos);

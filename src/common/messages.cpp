@@ -205,7 +205,7 @@ std::string badScore(int row, int column) {
 std::string batchHelp() {
     return std::string(kBatchUsage) +
            "\n"
-           "导入一个年级的成绩工作簿，按目录数据库生成报表，与窗口程序的“导入年级数据”和三个导出按钮完全相同。\n"
+           "导入一个年级的成绩工作簿，按目录数据库生成报表，与窗口程序的“导入年级数据”和导出按钮完全相同。\n"
            "Imports one grade's score workbook and writes the reports exactly as the window's import and\n"
            "export buttons do.\n"
            "\n"
@@ -236,10 +236,18 @@ std::string batchHelp() {
            "  --weights A,B,C          平均分、及格率、优秀率的权重（%，和为 100；未保存时为 50,30,20）\n"
            "                           the weights of average, pass rate and excellence rate (%, adding up\n"
            "                           to 100; else 50,30,20)\n"
+           "  --rank-cutoffs N,N,...   成绩分析表“名次段”的名次（1 到 1000000 的整数，最多 20 个；未保存时为\n"
+           "                           10,20,50,100,200,500）\n"
+           "                           the analysis workbook's rank cut-offs (whole numbers from 1 to\n"
+           "                           1000000, at most 20; else 10,20,50,100,200,500)\n"
            "                           这些选项只对本次运行有效，不改变保存的设置\n"
            "                           these options hold for this run only; the stored settings stay\n"
            "  --class-report FILE      导出班级评估表 / write the class evaluation report\n"
            "  --teacher-report FILE    导出教师评估表 / write the teacher evaluation report\n"
+           "  --analysis-report FILE   导出成绩分析表（一分四率、分数段、名次段，按全部参考学生统计，与参评人数\n"
+           "                           无关；.xlsx 含图表）\n"
+           "                           write the analysis workbook (rates, score bands, rank bands, over all\n"
+           "                           students present, whatever the participation count; charts in .xlsx)\n"
            "  --student-report SSGGCC=FILE\n"
            "                           导出学校编号 SS、年级编号 GG、班级编号 CC 的学生成绩表（编号不区分大小写）；\n"
            "                           可重复\n"
@@ -260,6 +268,12 @@ std::string batchHelp() {
 std::string batchBadPercent(std::string_view option, std::string_view value) {
     return concat({"选项 ", option, " 的值", quoted(value), "不是 0 到 100 之间的整数 / option ", option,
                    " takes a whole number from 0 to 100"});
+}
+
+std::string batchBadRankCutoffs(std::string_view option, std::string_view value) {
+    return concat({"选项 ", option, " 的值", quoted(value),
+                   "不是用逗号分隔的 1 到 1000000 之间的整数（最多 20 个） / option ", option,
+                   " takes up to 20 whole numbers from 1 to 1000000 separated by commas"});
 }
 
 std::string batchBadAbsence(std::string_view option, std::string_view value) {
@@ -401,6 +415,10 @@ std::string storedSettingsInvalid(std::string_view problem) {
 
 std::string settingValueInvalid(std::string_view name, std::string_view value) {
     return concat({"目录数据库已损坏：数据表 SZTable 中设置", quoted(name), "的值", quoted(value), "无法识别"});
+}
+
+std::string bandsOfLargestFullMarks(std::string_view fullMarks, std::string_view largest) {
+    return concat({"注：各班满分不同（", fullMarks, "），分数段按最高满分 ", largest, " 划分"});
 }
 
 } // namespace messages

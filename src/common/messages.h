@@ -76,6 +76,7 @@ inline constexpr const char* kImportButton = "导入年级数据";
 inline constexpr const char* kStudentReportButton = "导出学生成绩表";
 inline constexpr const char* kClassReportButton = "导出班级评估表";
 inline constexpr const char* kTeacherReportButton = "导出教师评估表";
+inline constexpr const char* kAnalysisReportButton = "导出成绩分析表";
 inline constexpr const char* kAboutButton = "关于(&A)";
 inline constexpr const char* kCloseButton = "退出(&C)";
 inline constexpr const char* kListHint = "双击修改";
@@ -191,6 +192,9 @@ inline constexpr const char* kLowLineField = "低分线（满分的%）";
 inline constexpr const char* kAverageWeightField = "平均分权重（%）";
 inline constexpr const char* kPassWeightField = "及格率权重（%）";
 inline constexpr const char* kExcellentWeightField = "优秀率权重（%）";
+inline constexpr const char* kRankCutoffsField = "名次段（前 N 名）";
+inline constexpr const char* kRankCutoffsInvalid =
+    "名次段应为 1 到 1000000 之间的整数，用逗号分隔，最多 20 个，例如 10,20,50,100,200,500";
 inline constexpr const char* kOkAction = "确定";
 inline constexpr const char* kCancelAction = "取消";
 inline constexpr const char* kRestoreDefaults = "恢复默认";
@@ -293,12 +297,25 @@ inline constexpr const char* kTeacherReportName = "教师评估表";
 inline constexpr const char* kStudentReportSaved = "学生成绩表导出成功！";
 inline constexpr const char* kClassReportSaved = "班级评估表导出成功！";
 inline constexpr const char* kTeacherReportSaved = "教师评估表导出成功！";
+inline constexpr const char* kAnalysisReportName = "成绩分析表";
+inline constexpr const char* kAnalysisReportSaved = "成绩分析表导出成功！";
+// The analysis workbook's sheets, its block of totals and the note under a block whose classes
+// differ in full marks (the full marks ascending, then the largest, which divides the bands).
+inline constexpr const char* kAnalysisRatesSheet = "一分四率";
+inline constexpr const char* kAnalysisBandsSheet = "分数段";
+inline constexpr const char* kAnalysisRanksSheet = "名次段";
+inline constexpr const char* kTotalBlockName = "总分";
+inline constexpr const char* kGradeRow = "年级";
+std::string bandsOfLargestFullMarks(std::string_view fullMarks, std::string_view largest);
+inline constexpr const char* kAveragesChartTitle = "各班各科平均分";
+inline constexpr const char* kBandsChartTitle = "年级总分分数段人数";
 
 // The batch command score-report (Chinese and English, as it is used from scripts too).
 inline constexpr const char* kBatchUsage =
     "用法 / usage: score-report --scores WORKBOOK [--db FILE]\n"
     "                    [--percent P | --catalogue-count | --rule T1,C,T2,Q]\n"
     "                    [--class-report FILE] [--teacher-report FILE] [--student-report SSGGCC=FILE]...\n"
+    "                    [--analysis-report FILE]\n"
     "score-report --help 显示全部说明 / explains every option\n";
 // The usage followed by an explanation of every option.
 std::string batchHelp();
@@ -308,6 +325,7 @@ std::string batchMissingValue(std::string_view option);
 std::string batchBadPercent(std::string_view option, std::string_view value);
 std::string batchBadWeights(std::string_view option, std::string_view value);
 std::string batchBadAbsence(std::string_view option, std::string_view value);
+std::string batchBadRankCutoffs(std::string_view option, std::string_view value);
 std::string batchSettingsConflict(std::string_view problem);
 // Two participation modes given; `option` is the second.
 std::string batchOneParticipationMode(std::string_view option);

@@ -55,7 +55,9 @@ void exportReport(const ReportDefinition& report, scores::GradeDataSet* data, Ex
         const SelectedClass& selected = *input.selected;
         input.title = selected.schoolName + selected.gradeName + selected.className + report.name;
     } else {
-        input.rule = CheckParticipationParameters(host.participationInput());
+        if (report.usesParticipation) {
+            input.rule = CheckParticipationParameters(host.participationInput());
+        }
         input.title = data->GradeName + report.name;
     }
     const std::optional<std::string> path = host.chooseFileName(input.title);
@@ -66,15 +68,27 @@ void exportReport(const ReportDefinition& report, scores::GradeDataSet* data, Ex
 
     common::Progress& progress = host.progress();
     progress.reset(kFrameSteps + report.progressSteps(*data));
-    spreadsheet::Sheet sheet;
-    sheet.setName(report.forSelectedClass ? std::string(report.name) : input.title);
-    progress.advance();
-    const GridExtent grid = report.write(input, sheet, progress);
-    drawGrid(sheet, grid.lastRow, grid.lastColumn);
-    sheet.setPageSetup(reportPageSetup(sheet, grid.lastColumn, report.orientation, report.titleRows));
-    progress.advance();
-    sheet.select(spreadsheet::Range::cell(1, 1));
-    spreadsheet::saveWorkbook(sheet, *path);
+    if (report.writeSheets != nullptr) {
+        progress.advance();
+        std::vector<spreadsheet::Sheet> sheets = report.writeSheets(input, progress);
+        std::vector<const spreadsheet::Sheet*> workbook;
+        for (spreadsheet::Sheet& sheet : sheets) {
+            sheet.select(spreadsheet::Range::cell(1, 1));
+            workbook.push_back(&sheet);
+        }
+        progress.advance();
+        spreadsheet::saveWorkbook(workbook, *path);
+    } else {
+        spreadsheet::Sheet sheet;
+        sheet.setName(report.forSelectedClass ? std::string(report.name) : input.title);
+        progress.advance();
+        const GridExtent grid = report.write(input, sheet, progress);
+        drawGrid(sheet, grid.lastRow, grid.lastColumn);
+        sheet.setPageSetup(reportPageSetup(sheet, grid.lastColumn, report.orientation, report.titleRows));
+        progress.advance();
+        sheet.select(spreadsheet::Range::cell(1, 1));
+        spreadsheet::saveWorkbook(sheet, *path);
+    }
     host.reportSaved(report.savedMessage);
 }
 

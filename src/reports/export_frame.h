@@ -32,7 +32,8 @@ public:
 // One export from the checks to the saved workbook:
 // 1. no imported grade (`data` null): common::Warning "对不起，请先导入年级成绩数据！";
 // 2. the participation parameters (CheckParticipationParameters: common::Warning or common::Refusal;
-//    a report for a selected class, which uses none, only CheckParticipationFilled);
+//    a report for a selected class, which uses none, only CheckParticipationFilled; a report whose
+//    figures use no participation count, none);
 // 3. a report for a selected class: no selected class gives common::Warning
 //    "对不起，请先在班级列表中选择相应的班级！";
 // 4. the file name, offered as the title: school + grade + class name + the report's name for a
@@ -43,7 +44,8 @@ public:
 // 5. the progress bar reset to the export's steps (2 + the report's progressSteps), the sheet named
 //    after the report (a report for a selected class) or the title, one step, the report written,
 //    the grid over rows 2 to its last row and columns 1 to its last column in font size 9, one step,
-//    A1 selected: the bar stands full exactly at the end;
+//    A1 selected: the bar stands full exactly at the end; a report of several sheets makes them
+//    itself between the two steps, and each gets A1 selected;
 // 6. the workbook saved atomically under the chosen name (spreadsheet::saveWorkbook) and the success
 //    message passed to host.reportSaved.
 // Any failure after the file name is chosen is thrown (common::Error); no file is then left

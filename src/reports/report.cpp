@@ -3,7 +3,8 @@
 namespace reports {
 
 const std::vector<const ReportDefinition*>& reportDefinitions() {
-    static const std::vector<const ReportDefinition*> definitions{&kStudentReport, &kClassReport, &kTeacherReport};
+    static const std::vector<const ReportDefinition*> definitions{&kStudentReport, &kClassReport, &kTeacherReport,
+                                                                  &kAnalysisReport};
     return definitions;
 }
 

@@ -9,6 +9,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace reports {
 
@@ -60,11 +61,19 @@ struct ReportDefinition {
     // Computes the report's figures and lays them out on the sheet, title, header and data rows;
     // the export frame then draws the grid over the returned extent.
     GridExtent (*write)(const ReportInput& input, spreadsheet::Sheet& sheet, common::Progress& progress);
+    // A report of several sheets makes them all instead, in tab order, each named, with its grid and
+    // page setup (`write`, `orientation` and `titleRows` are then not used); the export frame
+    // selects A1 of each and saves them as one workbook. Null for a report of one sheet.
+    std::vector<spreadsheet::Sheet> (*writeSheets)(const ReportInput& input, common::Progress& progress) = nullptr;
+    // Whether the report's figures use the participation count (a report for a selected class uses
+    // none either way): the export then checks the participation parameters first.
+    bool usesParticipation = true;
 };
 
 extern const ReportDefinition kStudentReport;
 extern const ReportDefinition kClassReport;
 extern const ReportDefinition kTeacherReport;
+extern const ReportDefinition kAnalysisReport;
 
 // Every report, in the order the window's buttons and the batch command's help name them.
 const std::vector<const ReportDefinition*>& reportDefinitions();

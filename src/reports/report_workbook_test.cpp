@@ -175,5 +175,37 @@ TEST_F(ReportWorkbook, EachReportAsXlsxIsItsXls) {
     }
 }
 
+// The analysis workbook in both formats: three sheets that describe line by line alike, each
+// printing as it should; the .xlsx also has the two charts, over the averages beside "一分四率" and
+// the grade's bands of the total.
+TEST_F(ReportWorkbook, AnalysisWorkbookInBothFormatsWithItsCharts) {
+    for (const char* name : {"analysis.xls", "analysis.xlsx"}) {
+        host.fileName = dir.file(name);
+        exportReport(kAnalysisReport, &data, host);
+    }
+    std::filesystem::create_directories(dir.path() / "scratch");
+    const std::vector<std::string> xls = withoutHeaderMargin(describe(dir.file("analysis.xls"), dir.file("scratch")));
+    std::vector<std::string> xlsx = withoutHeaderMargin(describe(dir.file("analysis.xlsx")));
+    const std::string print = " paper=9 fit=1,0 fitToPage=True titles=$1:$";
+    const std::string rest = " footer=第 &P 页，共 &N 页 hcentre=True margins=0.5,0.5,0.75,0.75,*,0.3";
+    expectLines(xlsx, {"chart 5 20 col/clustered title=各班各科平均分 x=科目 y=平均分",
+                       "series 一中班 categories='一分四率'!$T$3 values='一分四率'!$U$3",
+                       "series 二中班 categories='一分四率'!$T$3 values='一分四率'!$W$3",
+                       "chart 2 12 col/clustered title=年级总分分数段人数 x=分数段 y=人数",
+                       "series 年级 categories='分数段'!$B$15:$B$24 values='分数段'!$I$15:$I$24"});
+    EXPECT_EQ(countStarting(xlsx, "series "), 4u);
+    std::erase_if(
+        xlsx, [](const std::string& line) { return line.rfind("chart ", 0) == 0 || line.rfind("series ", 0) == 0; });
+    EXPECT_EQ(xlsx, xls) << "the same tables without the charts";
+    expectLines(xls,
+                {"sheet 一分四率", "sheet 分数段", "sheet 名次段", "merge 1 1 1 18", "merge 3 1 6 1",
+                 "cell 1 1 text 初二成绩分析表（一分四率） fmt=General font=黑体/12 border=0,0,0,0 h=center v=center",
+                 "cell 3 7 number 87.6 fmt=0.0" + kGridCell, "cell 3 10 number 2.38 fmt=0.00" + kGridCell,
+                 "cell 3 5 number 2.0 fmt=0" + kGridCell, "cell 5 2 text [90, 100] fmt=General" + kGridCell,
+                 "print orientation=landscape" + print + "2" + rest, "print orientation=landscape" + print + "4" + rest,
+                 "print orientation=portrait" + print + "2" + rest});
+    EXPECT_EQ(countStarting(xls, "sheet "), 3u);
+}
+
 } // namespace
 } // namespace reports

@@ -4,11 +4,14 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 // The evaluation settings an office chooses: how absent students (缺考) are counted, the pass,
 // excellence and low-score lines as whole percentages of full marks, and the weights of the
 // average, the pass rate and the excellence rate in the composite, whole percentages adding up to
-// 100. The defaults are the rules the reports have always followed.
+// 100. The defaults are the rules the reports have always followed. The analysis workbook also counts
+// the students of each class within the grade's first 10, 20, 50... by total: the rank cut-offs.
 namespace reports {
 
 enum class AbsenceRule {
@@ -25,13 +28,19 @@ struct EvaluationSettings {
     int averageWeight = 50;
     int passWeight = 30;
     int excellentWeight = 20;
+    // Ascending, each from 1 to kMaxRankCutoff, at least one and at most kMaxRankCutoffs.
+    std::vector<int> rankCutoffs{10, 20, 50, 100, 200, 500};
 
     bool operator==(const EvaluationSettings&) const = default;
 };
 
+inline constexpr int kMaxRankCutoff = 1000000;
+inline constexpr std::size_t kMaxRankCutoffs = 20;
+
 // The first thing wrong with the settings, as the warning that names it: a percentage outside 0 to
 // 100 (the lines, then the weights, in the dialog's order), weights that do not add up to 100, an
-// excellence line below the pass line. Nothing when all is well.
+// excellence line below the pass line, rank cut-offs that are not as EvaluationSettings says.
+// Nothing when all is well.
 std::optional<std::string> settingsProblem(const EvaluationSettings& settings);
 
 // The six whole percentages as the settings dialog shows them, in its order: pass, excellence and
@@ -44,7 +53,9 @@ struct TypedSettings {
     std::optional<EvaluationSettings> settings;
     std::string problem;
 };
-TypedSettings settingsFromTexts(const EvaluationSettings& base, const std::array<std::string, 6>& texts);
+// `rankCutoffs` is the typed list of rank cut-offs (rankCutoffsFromText); none keeps those of `base`.
+TypedSettings settingsFromTexts(const EvaluationSettings& base, const std::array<std::string, 6>& texts,
+                                const std::optional<std::string>& rankCutoffs = std::nullopt);
 // The field texts of the six percentages, in the same order (messages::kPassLineField, ...).
 const std::array<const char*, 6>& percentageFields();
 
@@ -53,6 +64,13 @@ const std::array<const char*, 6>& percentageFields();
 // are common::Failure (messages::settingValueInvalid): the catalogue is damaged.
 std::map<std::string, std::string> storedSettings(const EvaluationSettings& settings);
 EvaluationSettings settingsFromStored(const std::map<std::string, std::string>& stored);
+
+// Rank cut-offs as typed: whole numbers from 1 to kMaxRankCutoff separated by commas (also "，" and
+// "、"), spaces around them left out, in any order ("50, 10,20"); given ascending without repeats.
+// Nothing when the text holds anything else, no number or more than kMaxRankCutoffs of them.
+std::optional<std::vector<int>> rankCutoffsFromText(std::string_view text);
+// The cut-offs as the settings dialog shows and the catalogue stores them: "10,20,50,100,200,500".
+std::string rankCutoffsText(const std::vector<int>& cutoffs);
 
 // The name of an absence rule in stored settings and on the command line ("refuse", "exclude",
 // "zero"), and back.

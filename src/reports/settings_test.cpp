@@ -19,6 +19,7 @@ TEST(Settings, TheDefaultsAreTheRulesTheReportsHaveAlwaysFollowed) {
     EXPECT_EQ(defaults.averageWeight, 50);
     EXPECT_EQ(defaults.passWeight, 30);
     EXPECT_EQ(defaults.excellentWeight, 20);
+    EXPECT_EQ(defaults.rankCutoffs, (std::vector<int>{10, 20, 50, 100, 200, 500}));
     EXPECT_EQ(settingsProblem(defaults), std::nullopt);
 }
 
@@ -43,6 +44,15 @@ TEST(Settings, EachBadValueIsNamed) {
         {"excellence below pass", with([](auto& s) { s.excellentPercent = 59; }),
          std::string(messages::kExcellentBelowPass)},
         {"excellence on the pass line", with([](auto& s) { s.excellentPercent = 60; }), std::nullopt},
+        {"no rank cut-off", with([](auto& s) { s.rankCutoffs.clear(); }), std::string(messages::kRankCutoffsInvalid)},
+        {"a rank cut-off of 0", with([](auto& s) {
+             s.rankCutoffs = {0, 10};
+         }),
+         std::string(messages::kRankCutoffsInvalid)},
+        {"rank cut-offs not ascending", with([](auto& s) {
+             s.rankCutoffs = {20, 10};
+         }),
+         std::string(messages::kRankCutoffsInvalid)},
         {"40/40/20 and 85", with([](auto& s) {
              s.averageWeight = 40;
              s.passWeight = 40;
@@ -70,8 +80,10 @@ TEST(Settings, StoredAndReadBack) {
     chosen.excellentPercent = 85;
     chosen.averageWeight = 40;
     chosen.passWeight = 40;
+    chosen.rankCutoffs = {5, 30};
     const Stored stored = storedSettings(chosen);
     EXPECT_EQ(stored.at("absence"), "exclude");
+    EXPECT_EQ(stored.at("rankCutoffs"), "5,30");
     EXPECT_EQ(stored.at("excellentPercent"), "85");
     EXPECT_EQ(settingsFromStored(stored), chosen);
     EXPECT_EQ(settingsFromStored({}), EvaluationSettings{}) << "nothing stored: the defaults";
@@ -88,6 +100,7 @@ TEST(Settings, AStoredValueThatCannotBeReadIsADamagedCatalogue) {
         {{{"passPercent", "sixty"}}, messages::settingValueInvalid("passPercent", "sixty")},
         {{{"passPercent", "99999999999"}}, messages::settingValueInvalid("passPercent", "99999999999")},
         {{{"averageWeight", "60"}}, messages::storedSettingsInvalid(messages::kWeightsNotHundred)},
+        {{{"rankCutoffs", "10,,20"}}, messages::settingValueInvalid("rankCutoffs", "10,,20")},
     };
     for (const auto& c : cases) {
         try {
@@ -123,6 +136,38 @@ TEST(Settings, TheDialogsTextsBecomeSettingsOrTheWarningNamingTheField) {
         EXPECT_EQ(refused.problem, c.problem);
     }
     EXPECT_EQ(std::string(percentageFields()[3]), "平均分权重（%）");
+}
+
+// Typed cut-offs: any order, the Chinese commas, spaces; given back ascending without repeats.
+TEST(Settings, RankCutoffsAsTyped) {
+    const struct {
+        const char* text;
+        std::optional<std::vector<int>> cutoffs;
+    } cases[] = {
+        {"10,20,50,100,200,500", std::vector<int>{10, 20, 50, 100, 200, 500}},
+        {" 50， 10、20 ,10", std::vector<int>{10, 20, 50}},
+        {"1", std::vector<int>{1}},
+        {"1000000", std::vector<int>{1000000}},
+        {"", std::nullopt},
+        {"10,", std::nullopt},
+        {"0,10", std::nullopt},
+        {"1000001", std::nullopt},
+        {"10;20", std::nullopt},
+        {"前10", std::nullopt},
+        {"1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20",
+         std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}},
+        {"1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(rankCutoffsFromText(c.text), c.cutoffs) << c.text;
+    }
+    EXPECT_EQ(rankCutoffsText({10, 20, 500}), "10,20,500");
+    const TypedSettings typed = settingsFromTexts({}, {"60", "80", "40", "50", "30", "20"}, std::string("100，10"));
+    ASSERT_TRUE(typed.settings);
+    EXPECT_EQ(typed.settings->rankCutoffs, (std::vector<int>{10, 100}));
+    const TypedSettings refused = settingsFromTexts({}, {"60", "80", "40", "50", "30", "20"}, std::string("十"));
+    EXPECT_FALSE(refused.settings);
+    EXPECT_EQ(refused.problem, messages::kRankCutoffsInvalid);
 }
 
 TEST(Settings, AbsenceRulesByName) {

@@ -100,7 +100,18 @@ def describe_xlsx(sheet):
     styles = {None: 0, "thin": 1}
     for row in range(1, sheet.max_row + 1):
         for column in range(1, sheet.max_column + 1):
-            cell = sheet.cell(row, column)
+            # A cell without a record looks as its row's format says, or else its column's, as
+            # spreadsheet programs show it (openpyxl would give it the default look).
+            cell = look = sheet.cell(row, column) if (row, column) in sheet._cells else None
+            if cell is None:
+                cell = sheet.cell(row, column)
+                look = cell
+                row_format = sheet.row_dimensions[row] if row in sheet.row_dimensions else None
+                column_format = sheet.column_dimensions.get(cell.column_letter)
+                if row_format is not None and row_format.customFormat:
+                    look = row_format
+                elif column_format is not None and column_format.style_id:
+                    look = column_format
             value = cell.value
             if isinstance(value, bool) or value is None or value == "":
                 kind, shown = "blank", "-"
@@ -108,12 +119,12 @@ def describe_xlsx(sheet):
                 kind, shown = "number", repr(float(value))
             else:
                 kind, shown = "text", value
-            border = cell.border
+            border = look.border
             print("cell %d %d %s %s fmt=%s font=%s/%g border=%d,%d,%d,%d h=%s v=%s" % (
-                row, column, kind, shown, cell.number_format, cell.font.name, cell.font.sz,
+                row, column, kind, shown, look.number_format, look.font.name, look.font.sz,
                 styles.get(border.left.style, 9), styles.get(border.right.style, 9),
                 styles.get(border.top.style, 9), styles.get(border.bottom.style, 9),
-                cell.alignment.horizontal or "general", cell.alignment.vertical or "bottom"))
+                look.alignment.horizontal or "general", look.alignment.vertical or "bottom"))
 
 
 def rich_text(title):
