@@ -3,7 +3,9 @@
 # with LibreOffice to a PNG picture under docs/ (student-report.png, class-report.png,
 # teacher-report.png); then the same grade with absent students (缺考) under the rule 不计入统计
 # (student-report-absent.png, class-report-absent.png, teacher-report-absent.png); and the first
-# printed page of the three (printed-student-report.png, ...). Needs the
+# printed page of the three (printed-student-report.png, ...); and the analysis workbook of the grade
+# with absences as .xlsx, with its charts, one picture per sheet (analysis-rates.png,
+# analysis-bands.png, analysis-ranks.png). Needs the
 # release build (./run.sh builds it), LibreOffice, poppler-utils and python3-xlrd.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -39,7 +41,7 @@ with open(sys.argv[2], "w", encoding="utf-8", newline="") as out:
 PYTHON
 (cd "$work" && "$top/$build/src/batch/score-report" --scores 初二成绩-缺考.csv --percent 90 --absent exclude \
     --student-report 010202=student-report-absent.xls --class-report class-report-absent.xls \
-    --teacher-report teacher-report-absent.xls 2>&1)
+    --teacher-report teacher-report-absent.xls --analysis-report analysis.xlsx 2>&1)
 
 for report in student-report class-report teacher-report student-report-absent class-report-absent \
     teacher-report-absent; do
@@ -59,4 +61,14 @@ for report in student-report class-report teacher-report; do
         "$work/$report.xls" >/dev/null 2>&1
     pdftoppm -png -r 60 -f 1 -l 1 -singlefile "$work/print/$report.pdf" "$top/docs/printed-$report"
     echo "docs/printed-$report.png (page 1 of $(pdfinfo "$work/print/$report.pdf" | sed -n 's/^Pages: *//p'))"
+done
+# The analysis workbook: each sheet on a page of its own size, charts included.
+soffice -env:UserInstallation="file://$work/profile" --headless \
+    --convert-to 'pdf:calc_pdf_Export:{"SinglePageSheets":{"type":"boolean","value":"true"}}' --outdir "$work" \
+    "$work/analysis.xlsx" >/dev/null 2>&1
+page=1
+for sheet in rates bands ranks; do
+    pdftoppm -png -r 80 -f $page -l $page -singlefile "$work/analysis.pdf" "$top/docs/analysis-$sheet"
+    echo "docs/analysis-$sheet.png"
+    page=$((page + 1))
 done
