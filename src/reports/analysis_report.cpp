@@ -331,9 +331,10 @@ namespace {
 constexpr int kNameColumnWidth = 8;
 constexpr int kSchoolColumnWidth = 12;
 constexpr int kFigureColumnWidth = 7;
-// The table of averages beside "一分四率" starts one empty column after the 18 of the blocks.
 constexpr int kRatesColumns = 18;
-constexpr int kAveragesColumn = kRatesColumns + 2;
+// The charts' size: about as wide as a landscape page's table.
+constexpr int kChartWidth = 720;
+constexpr int kChartHeight = 360;
 
 // What a class is called in the headers: its name (its code when it has none), after its school's
 // name when the grade spans several schools, so that two schools' "1班" stay apart.
@@ -447,43 +448,43 @@ spreadsheet::Sheet ratesSheet(const scores::GradeDataSet& data, const GradeAnaly
     }
     finishSheet(sheet, row - 1, kRatesColumns, spreadsheet::Orientation::Landscape, 2);
 
-    // Beside the blocks: each class's average per subject, the table the chart shows.
+    // Under the blocks, after an empty row: each class's average per subject (a row per class, a
+    // column per subject), and under it the chart of that table. Below rather than beside the
+    // blocks, so that the sheet prints as wide as its blocks.
     const int subjects = data.SubjectCount();
     if (subjects == 0 || classCount == 0) {
         return sheet;
     }
-    const int lastColumn = kAveragesColumn + classCount;
-    sheet.putText(2, kAveragesColumn, messages::kAveragesChartTitle);
-    sheet.setColumnWidth(kAveragesColumn, kSchoolColumnWidth);
+    const int top = row + 1;
+    sheet.putText(top, 1, messages::kAveragesChartTitle);
     spreadsheet::Chart chart;
     chart.title = messages::kAveragesChartTitle;
     chart.categoryAxisTitle = "科目";
     chart.valueAxisTitle = "平均分";
-    const Range categories = Range::cells(3, kAveragesColumn, 2 + subjects, kAveragesColumn);
+    const Range categories = Range::cells(top, 2, top, 1 + subjects);
     for (int j = 0; j < subjects; ++j) {
-        sheet.putText(3 + j, kAveragesColumn, data.subjects[static_cast<std::size_t>(j)]);
+        sheet.putText(top, 2 + j, data.subjects[static_cast<std::size_t>(j)]);
     }
     for (int k = 0; k < classCount; ++k) {
-        const int column = kAveragesColumn + 1 + k;
+        const int line = top + 1 + k;
         const std::string label = classLabel(data, static_cast<std::size_t>(k));
-        sheet.putText(2, column, label);
-        sheet.setColumnWidth(column, kNameColumnWidth);
+        sheet.putText(line, 1, label);
         for (int j = 0; j < subjects; ++j) {
             const AnalysisFigures& f =
                 analysis.blocks[static_cast<std::size_t>(j)].classes[static_cast<std::size_t>(k)];
             if (f.examinees > 0) {
-                sheet.putNumber(3 + j, column, f.average, NumberFormat::OneDecimal);
+                sheet.putNumber(line, 2 + j, f.average, NumberFormat::OneDecimal);
             }
         }
-        chart.series.push_back({label, categories, Range::cells(3, column, 2 + subjects, column)});
+        chart.series.push_back({label, categories, Range::cells(line, 2, line, 1 + subjects)});
     }
-    const Range table = Range::cells(2, kAveragesColumn, 2 + subjects, lastColumn);
+    const Range table = Range::cells(top, 1, top + classCount, 1 + subjects);
     sheet.setBorders(table);
     sheet.setFontSize(table, 9);
-    chart.row = 4 + subjects;
-    chart.column = kAveragesColumn;
-    chart.widthPixels = std::max(640, 48 * subjects * std::min(classCount, 6));
-    chart.heightPixels = 360;
+    chart.row = top + classCount + 2;
+    chart.column = 1;
+    chart.widthPixels = kChartWidth;
+    chart.heightPixels = kChartHeight;
     sheet.addChart(std::move(chart));
     return sheet;
 }
@@ -561,10 +562,11 @@ spreadsheet::Sheet bandsSheet(const scores::GradeDataSet& data, const GradeAnaly
     chart.valueAxisTitle = "人数";
     chart.series.push_back({messages::kGradeRow, Range::cells(totalRows, 2, totalRows + 9, 2),
                             Range::cells(totalRows, gradeColumn, totalRows + 9, gradeColumn)});
-    chart.row = 2;
-    chart.column = lastColumn + 2;
-    chart.widthPixels = 640;
-    chart.heightPixels = 360;
+    // Under the blocks, after an empty row, so that the sheet prints as wide as its blocks.
+    chart.row = row + 1;
+    chart.column = 1;
+    chart.widthPixels = kChartWidth;
+    chart.heightPixels = kChartHeight;
     sheet.addChart(std::move(chart));
     return sheet;
 }

@@ -107,9 +107,10 @@ GradeAnalysis analyseGrade(const scores::GradeDataSet& data, const EvaluationSet
 std::string bandLabel(const ScoreBands& bands, int band);
 
 // The three sheets of the analysis workbook, titled `title` and each its name in brackets, in the
-// look of the evaluation reports with their grids and page setups; "一分四率" also holds a table of
-// each class's averages per subject, and with it a chart of them, and "分数段" a chart of the
-// grade's bands of the total (charts are written to .xlsx workbooks only). Advances `progress`
+// look of the evaluation reports with their grids and page setups; "一分四率" also holds, under its
+// blocks, a table of each class's averages per subject and under it a chart of them, and "分数段"
+// under its blocks a chart of the grade's bands of the total (charts are written to .xlsx
+// workbooks only). Advances `progress`
 // three times.
 std::vector<spreadsheet::Sheet> layOutAnalysis(const scores::GradeDataSet& data, const GradeAnalysis& analysis,
                                                const std::string& title, common::Progress& progress);

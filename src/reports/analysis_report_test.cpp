@@ -290,26 +290,25 @@ TEST_F(Analysis, SheetsTheirNamesTitlesHeadersAndMerges) {
 
 TEST_F(Analysis, ChartsShowTheAveragesTableAndTheTotalsBands) {
     const std::vector<spreadsheet::Sheet> sheets = sheetsUnder(AbsenceRule::Exclude);
-    // The table beside the blocks: subjects down, classes across, each class's average.
-    EXPECT_EQ(shownRow(sheets[0], 2, 23),
-              (Row{"科目",   "学校",       "班级",     "任课教师",       "参考人数", "缺考人数", "平均分",   "最高分",
-                   "最低分", "标准差",     "及格人数", "及格率",         "优秀人数", "优秀率",   "低分人数", "低分率",
-                   "超均率", "平均分名次", "",         "各班各科平均分", "一中一班", "一中二班", "二中一班"}));
-    EXPECT_EQ(shownRow(sheets[0], 3, 23).back(), "76.7");
-    EXPECT_EQ(shownRow(sheets[0], 4, 23)[19], "数学");
-    EXPECT_EQ(shownRow(sheets[0], 4, 23)[21], "45.0");
+    // Under the blocks, after an empty row: a class per row, a subject per column, each average.
+    EXPECT_EQ(shownRow(sheets[0], 15, 3), (Row{"", "", ""}));
+    EXPECT_EQ(shownRow(sheets[0], 16, 4), (Row{"各班各科平均分", "语文", "数学", ""}));
+    EXPECT_EQ(shownRow(sheets[0], 17, 3), (Row{"一中一班", "105.0", "70.0"}));
+    EXPECT_EQ(shownRow(sheets[0], 18, 3), (Row{"一中二班", "96.5", "45.0"}));
+    EXPECT_EQ(shownRow(sheets[0], 19, 3), (Row{"二中一班", "76.7", "89.3"}));
 
     ASSERT_EQ(sheets[0].charts().size(), 1U);
     const spreadsheet::Chart& averages = sheets[0].charts()[0];
     EXPECT_EQ(averages.title, "各班各科平均分");
     EXPECT_EQ(averages.categoryAxisTitle, "科目");
     EXPECT_EQ(averages.valueAxisTitle, "平均分");
+    EXPECT_EQ(std::pair(averages.row, averages.column), std::pair(21, 1)) << "under the table";
     ASSERT_EQ(averages.series.size(), 3U);
     for (int k = 0; k < 3; ++k) {
         const spreadsheet::ChartSeries& series = averages.series[static_cast<std::size_t>(k)];
-        EXPECT_EQ(series.name, shownRow(sheets[0], 2, 23)[static_cast<std::size_t>(20 + k)]);
-        EXPECT_EQ(series.categories, Range::cells(3, 20, 4, 20));
-        EXPECT_EQ(series.values, Range::cells(3, 21 + k, 4, 21 + k));
+        EXPECT_EQ(series.name, shownRow(sheets[0], 17 + k, 1)[0]);
+        EXPECT_EQ(series.categories, Range::cells(16, 2, 16, 3));
+        EXPECT_EQ(series.values, Range::cells(17 + k, 2, 17 + k, 3));
     }
 
     ASSERT_EQ(sheets[1].charts().size(), 1U);
@@ -318,6 +317,7 @@ TEST_F(Analysis, ChartsShowTheAveragesTableAndTheTotalsBands) {
     ASSERT_EQ(bands.series.size(), 1U);
     EXPECT_EQ(bands.series[0].categories, Range::cells(26, 2, 35, 2));
     EXPECT_EQ(bands.series[0].values, Range::cells(26, 9, 35, 9));
+    EXPECT_EQ(std::pair(bands.row, bands.column), std::pair(38, 1)) << "under the blocks";
     EXPECT_TRUE(sheets[2].charts().empty());
 }
 

@@ -176,8 +176,8 @@ TEST_F(ReportWorkbook, EachReportAsXlsxIsItsXls) {
 }
 
 // The analysis workbook in both formats: three sheets that describe line by line alike, each
-// printing as it should; the .xlsx also has the two charts, over the averages beside "一分四率" and
-// the grade's bands of the total.
+// printing as it should; the .xlsx also has the two charts, under the blocks, over the averages
+// under "一分四率"'s blocks and over the grade's bands of the total.
 TEST_F(ReportWorkbook, AnalysisWorkbookInBothFormatsWithItsCharts) {
     for (const char* name : {"analysis.xls", "analysis.xlsx"}) {
         host.fileName = dir.file(name);
@@ -188,10 +188,10 @@ TEST_F(ReportWorkbook, AnalysisWorkbookInBothFormatsWithItsCharts) {
     std::vector<std::string> xlsx = withoutHeaderMargin(describe(dir.file("analysis.xlsx")));
     const std::string print = " paper=9 fit=1,0 fitToPage=True titles=$1:$";
     const std::string rest = " footer=第 &P 页，共 &N 页 hcentre=True margins=0.5,0.5,0.75,0.75,*,0.3";
-    expectLines(xlsx, {"chart 5 20 col/clustered title=各班各科平均分 x=科目 y=平均分",
-                       "series 一中班 categories='一分四率'!$T$3 values='一分四率'!$U$3",
-                       "series 二中班 categories='一分四率'!$T$3 values='一分四率'!$W$3",
-                       "chart 2 12 col/clustered title=年级总分分数段人数 x=分数段 y=人数",
+    expectLines(xlsx, {"chart 17 1 col/clustered title=各班各科平均分 x=科目 y=平均分",
+                       "series 一中班 categories='一分四率'!$B$12 values='一分四率'!$B$13",
+                       "series 二中班 categories='一分四率'!$B$12 values='一分四率'!$B$15",
+                       "chart 26 1 col/clustered title=年级总分分数段人数 x=分数段 y=人数",
                        "series 年级 categories='分数段'!$B$15:$B$24 values='分数段'!$I$15:$I$24"});
     EXPECT_EQ(countStarting(xlsx, "series "), 4u);
     std::erase_if(

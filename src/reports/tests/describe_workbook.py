@@ -107,7 +107,9 @@ def describe_xlsx(sheet):
                 cell = sheet.cell(row, column)
                 look = cell
                 row_format = sheet.row_dimensions[row] if row in sheet.row_dimensions else None
-                column_format = sheet.column_dimensions.get(cell.column_letter)
+                # A run of columns of one format is kept under its first column's letter.
+                column_format = next((dimension for dimension in sheet.column_dimensions.values()
+                                      if (dimension.min or 0) <= column <= (dimension.max or 0)), None)
                 if row_format is not None and row_format.customFormat:
                     look = row_format
                 elif column_format is not None and column_format.style_id:
