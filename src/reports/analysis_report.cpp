@@ -108,7 +108,6 @@ struct Tally {
             return f;
         }
         const auto n = static_cast<double>(counted);
-        f.sum = sum;
         f.average = sum / n;
         f.highest = highest;
         f.lowest = lowest;
@@ -169,18 +168,6 @@ void rankClasses(AnalysisBlock& block) {
     excess(block.grade);
 }
 
-// The subject record of a class for a subject name: the first with the class's keys.
-const catalogue::SubjectRow* subjectRecord(const scores::GradeDataSet& data, const scores::ClassKeys& keys,
-                                           const std::string& subject) {
-    for (const catalogue::SubjectRow& row : data.SubjectArray) {
-        if (row.schoolId == keys.schoolId && row.gradeId == keys.gradeId && row.classId == keys.classId &&
-            row.subject == subject) {
-            return &row;
-        }
-    }
-    return nullptr;
-}
-
 } // namespace
 
 GradeAnalysis analyseGrade(const scores::GradeDataSet& data, const EvaluationSettings& settings,
@@ -205,13 +192,17 @@ GradeAnalysis analyseGrade(const scores::GradeDataSet& data, const EvaluationSet
     GradeAnalysis analysis;
     analysis.blocks.resize(blockCount);
     std::vector<std::vector<std::int64_t>> fullMarks(blockCount);
+    std::vector<std::vector<const catalogue::SubjectRow*>> records;
+    for (const scores::ClassSummary& summary : data.ClassSumArray) {
+        records.push_back(recordsOfClass(data, summary.keys));
+    }
     for (std::size_t j = 0; j < blockCount; ++j) {
         AnalysisBlock& block = analysis.blocks[j];
         block.total = j == subjects;
         block.subject = block.total ? std::string(messages::kTotalBlockName) : data.subjects[j];
-        for (const scores::ClassSummary& summary : data.ClassSumArray) {
-            const catalogue::SubjectRow* record =
-                block.total ? nullptr : subjectRecord(data, summary.keys, data.subjects[j]);
+        for (std::size_t k = 0; k < classCount; ++k) {
+            const scores::ClassSummary& summary = data.ClassSumArray[k];
+            const catalogue::SubjectRow* record = block.total ? nullptr : subjectRecord(records[k], data.subjects[j]);
             fullMarks[j].push_back(block.total ? summary.fullMarks : (record != nullptr ? record->fullMarks : 0));
             block.teachers.push_back(record != nullptr ? common::trimmed(record->teacher) : std::string());
         }
@@ -336,14 +327,17 @@ constexpr int kRatesColumns = 18;
 constexpr int kChartWidth = 720;
 constexpr int kChartHeight = 360;
 
-// What a class is called in the headers: its name (its code when it has none), after its school's
-// name when the grade spans several schools, so that two schools' "1班" stay apart.
+// What a class is called in the sheets: its name, or its code when it has none.
+std::string classNameOf(const scores::ClassSummary& summary) {
+    std::string name = common::trimmed(summary.className);
+    return name.empty() ? summary.classCode : name;
+}
+
+// What a class is called in the chart: its name, after its school's name when the grade spans
+// several schools, so that two schools' "1班" stay apart.
 std::string classLabel(const scores::GradeDataSet& data, std::size_t k) {
     const scores::ClassSummary& summary = data.ClassSumArray[k];
-    std::string name = common::trimmed(summary.className);
-    if (name.empty()) {
-        name = summary.classCode;
-    }
+    const std::string name = classNameOf(summary);
     const bool severalSchools =
         std::any_of(data.ClassSumArray.begin(), data.ClassSumArray.end(),
                     [&summary](const scores::ClassSummary& other) { return other.schoolCode != summary.schoolCode; });
@@ -377,6 +371,16 @@ void setUpSheet(spreadsheet::Sheet& sheet, const char* name, const std::string& 
     for (const auto& [column, width] : widths) {
         sheet.setColumnWidth(column, width);
     }
+}
+
+// Puts the chart at column 1 of `row`, under a sheet's tables, so that the sheet prints as wide as
+// its tables, in the size of every analysis chart.
+void placeChart(spreadsheet::Sheet& sheet, spreadsheet::Chart chart, int row) {
+    chart.row = row;
+    chart.column = 1;
+    chart.widthPixels = kChartWidth;
+    chart.heightPixels = kChartHeight;
+    sheet.addChart(std::move(chart));
 }
 
 void finishSheet(spreadsheet::Sheet& sheet, int lastRow, int lastColumn, spreadsheet::Orientation orientation,
@@ -436,9 +440,7 @@ spreadsheet::Sheet ratesSheet(const scores::GradeDataSet& data, const GradeAnaly
         });
         for (int k = 0; k < classCount; ++k) {
             const auto index = static_cast<std::size_t>(k);
-            const scores::ClassSummary& summary = data.ClassSumArray[index];
-            const std::string name = common::trimmed(summary.className);
-            sheet.putText(first + k, 3, name.empty() ? summary.classCode : name);
+            sheet.putText(first + k, 3, classNameOf(data.ClassSumArray[index]));
             sheet.putText(first + k, 4, block.teachers[index]);
             putFigures(sheet, first + k, block.classes[index]);
         }
@@ -481,11 +483,7 @@ spreadsheet::Sheet ratesSheet(const scores::GradeDataSet& data, const GradeAnaly
     const Range table = Range::cells(top, 1, top + classCount, 1 + subjects);
     sheet.setBorders(table);
     sheet.setFontSize(table, 9);
-    chart.row = top + classCount + 2;
-    chart.column = 1;
-    chart.widthPixels = kChartWidth;
-    chart.heightPixels = kChartHeight;
-    sheet.addChart(std::move(chart));
+    placeChart(sheet, std::move(chart), top + classCount + 2);
     return sheet;
 }
 
@@ -508,9 +506,8 @@ spreadsheet::Sheet bandsSheet(const scores::GradeDataSet& data, const GradeAnaly
     for (int k = 0; k <= classCount; ++k) {
         const int column = 3 + 2 * k;
         if (k < classCount) {
-            const scores::ClassSummary& summary = data.ClassSumArray[static_cast<std::size_t>(k)];
-            const std::string name = common::trimmed(summary.className);
-            putMergedBlock(sheet, Range::cells(3, column, 3, column + 1), name.empty() ? summary.classCode : name);
+            putMergedBlock(sheet, Range::cells(3, column, 3, column + 1),
+                           classNameOf(data.ClassSumArray[static_cast<std::size_t>(k)]));
         }
         sheet.putText(4, column, "人数");
         sheet.putText(4, column + 1, "累计");
@@ -562,12 +559,7 @@ spreadsheet::Sheet bandsSheet(const scores::GradeDataSet& data, const GradeAnaly
     chart.valueAxisTitle = "人数";
     chart.series.push_back({messages::kGradeRow, Range::cells(totalRows, 2, totalRows + 9, 2),
                             Range::cells(totalRows, gradeColumn, totalRows + 9, gradeColumn)});
-    // Under the blocks, after an empty row, so that the sheet prints as wide as its blocks.
-    chart.row = row + 1;
-    chart.column = 1;
-    chart.widthPixels = kChartWidth;
-    chart.heightPixels = kChartHeight;
-    sheet.addChart(std::move(chart));
+    placeChart(sheet, std::move(chart), row + 1); // after an empty row
     return sheet;
 }
 
@@ -597,9 +589,7 @@ spreadsheet::Sheet ranksSheet(const scores::GradeDataSet& data, const GradeAnaly
     };
     for (int k = 0; k < classCount; ++k) {
         const auto index = static_cast<std::size_t>(k);
-        const scores::ClassSummary& summary = data.ClassSumArray[index];
-        const std::string name = common::trimmed(summary.className);
-        sheet.putText(3 + k, 2, name.empty() ? summary.classCode : name);
+        sheet.putText(3 + k, 2, classNameOf(data.ClassSumArray[index]));
         putRow(3 + k, ranks.rankedOfClass[index], ranks.classCounts[index]);
     }
     putMergedBlock(sheet, Range::cells(3 + classCount, 1, 3 + classCount, 2), messages::kGradeRow);

@@ -29,7 +29,6 @@ struct AnalysisFigures {
     // students are counted then.
     std::int64_t examinees = 0;
     std::int64_t absent = 0; // 缺考人数: students absent in the subject (in any subject, for the total)
-    double sum = 0;
     double average = 0;
     double highest = 0;
     double lowest = 0;

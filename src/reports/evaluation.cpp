@@ -129,6 +129,27 @@ void putSchoolBlocks(spreadsheet::Sheet& sheet, const scores::GradeDataSet& data
     }
 }
 
+std::vector<const catalogue::SubjectRow*> recordsOfClass(const scores::GradeDataSet& data,
+                                                         const scores::ClassKeys& keys) {
+    std::vector<const catalogue::SubjectRow*> records;
+    for (const catalogue::SubjectRow& record : data.SubjectArray) {
+        if (record.schoolId == keys.schoolId && record.gradeId == keys.gradeId && record.classId == keys.classId) {
+            records.push_back(&record);
+        }
+    }
+    return records;
+}
+
+const catalogue::SubjectRow* subjectRecord(const std::vector<const catalogue::SubjectRow*>& records,
+                                           const std::string& subject) {
+    for (const catalogue::SubjectRow* record : records) {
+        if (record->subject == subject) {
+            return record;
+        }
+    }
+    return nullptr;
+}
+
 std::string firstSchoolName(const scores::GradeDataSet& data, std::string_view code) {
     for (const catalogue::SchoolRow& school : data.SchoolArray) {
         if (school.code == code) {

@@ -109,6 +109,14 @@ double rateOf(std::int64_t count, std::int64_t participants);
 // k + 4) of each run of consecutive classes with the same school code, made before any data row.
 void putSchoolBlocks(spreadsheet::Sheet& sheet, const scores::GradeDataSet& data);
 
+// The rows of SubjectArray with the class's school, grade and class keys, in their order.
+std::vector<const catalogue::SubjectRow*> recordsOfClass(const scores::GradeDataSet& data,
+                                                         const scores::ClassKeys& keys);
+// The subject record of a class: the first of its rows (recordsOfClass) whose subject name equals
+// `subject` exactly; nullptr when there is none.
+const catalogue::SubjectRow* subjectRecord(const std::vector<const catalogue::SubjectRow*>& records,
+                                           const std::string& subject);
+
 // The trimmed name of the first (or the last) SchoolArray row whose code is `code`; empty when none.
 std::string firstSchoolName(const scores::GradeDataSet& data, std::string_view code);
 std::string lastSchoolName(const scores::GradeDataSet& data, std::string_view code);

@@ -18,30 +18,6 @@ using spreadsheet::Range;
 
 namespace {
 
-// The rows of SubjectArray with the class's school, grade and class keys, in their order.
-std::vector<const catalogue::SubjectRow*> recordsOfClass(const scores::GradeDataSet& data,
-                                                         const scores::ClassKeys& keys) {
-    std::vector<const catalogue::SubjectRow*> records;
-    for (const catalogue::SubjectRow& record : data.SubjectArray) {
-        if (record.schoolId == keys.schoolId && record.gradeId == keys.gradeId && record.classId == keys.classId) {
-            records.push_back(&record);
-        }
-    }
-    return records;
-}
-
-// The subject record of a class: the first of its rows (recordsOfClass) whose subject name equals
-// `subject` exactly.
-const catalogue::SubjectRow* subjectRecord(const std::vector<const catalogue::SubjectRow*>& records,
-                                           const std::string& subject) {
-    for (const catalogue::SubjectRow* record : records) {
-        if (record->subject == subject) {
-            return record;
-        }
-    }
-    return nullptr;
-}
-
 // Whether some class's N_s in some subject differs from the class's N: then every subject block
 // shows its N_s in a column of its own, so that every count a figure divides by can be seen.
 bool showsSubjectParticipants(const TeacherEvaluation& evaluation) {
